@@ -1,0 +1,205 @@
+// Web views: the engine context with the application's data folders, page-load notices, start
+// scripts, scripts and tasks run on a web view.
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+
+#include "gtk/app_impl.hpp"
+#include "shell/failure.hpp"
+
+namespace shell {
+
+namespace detail {
+
+Webview::~Webview() {
+  if (view) {
+    for (const gulong id : signal_ids) g_signal_handler_disconnect(view, id);
+  }
+}
+
+namespace {
+
+std::string user_folder(const char* base, const std::string& identifier) {
+  glib::Chars path(g_build_filename(base, identifier.c_str(), nullptr));
+  return path.get();
+}
+
+// One engine context per application. Its data (cookies, local storage, cache) lives in folders
+// named after the application's identifier and persists between runs unless a window asks for
+// incognito browsing.
+WebKitWebContext* web_context(App& app, const WindowSettings& settings) {
+  if (app.web_context) return app.web_context.get();
+  const std::string& id = app.context.config.identifier;
+  glib::Ref<WebKitWebsiteDataManager> data;
+  if (settings.incognito) {
+    data = glib::Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  } else {
+    const std::string data_dir = user_folder(g_get_user_data_dir(), id);
+    const std::string cache_dir = user_folder(g_get_user_cache_dir(), id);
+    data = glib::Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(),
+        nullptr));
+  }
+  if (settings.proxyUrl) {
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new(settings.proxyUrl->text.c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(
+        data.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+  }
+  app.web_context =
+      glib::Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+  if (!settings.incognito) {
+    const std::string cookies =
+        user_folder(g_get_user_data_dir(), id) + G_DIR_SEPARATOR_S + "cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_web_context_get_cookie_manager(app.web_context.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+  register_page_scheme(app, app.web_context.get());
+  return app.web_context.get();
+}
+
+Webview& webview_of(gpointer data) { return *static_cast<Webview*>(data); }
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
+  auto& webview = webview_of(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!uri) return;
+  auto url = parse_url(uri);
+  if (!url) return;  // an address that does not parse gives no notice
+  const PageLoadNotice notice{std::move(url).value(),
+                              event == WEBKIT_LOAD_STARTED ? PageLoadKind::Started
+                                                           : PageLoadKind::Finished};
+  const auto keep = webview.shared_from_this();
+  App& app = webview.app;
+  // The hook runs outside the plug-in lock: it may register a plug-in.
+  if (const auto hook = app.builder.page_load_hook) (*hook)(keep->handle(), notice);
+  for (const auto& plugin : app.plugins_snapshot()) plugin->on_page_load(keep->handle(), notice);
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED           ? "it crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
+                                                                         : "it was ended";
+  std::fprintf(stderr, "quellbrand: the page of web view \"%s\" stopped because %s; reloading\n",
+               webview_of(data).label.c_str(), why);
+  webkit_web_view_reload(view);
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<Window>& window) {
+  const WindowSettings& settings = window->settings;
+  auto webview = std::make_shared<Webview>(app, settings.label);
+  webview->window = window;
+
+  auto content = glib::Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  // Top frame only: a frame of another origin gets neither the page interface nor its key.
+  for (const auto& source : page_start_scripts(app)) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), script);
+    webkit_user_script_unref(script);
+  }
+
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                            web_context(app, settings), "user-content-manager",
+                                            content.get(), nullptr));
+  if (!view) return make_error("the web view \"" + settings.label + "\" could not be created");
+  webview->view = WEBKIT_WEB_VIEW(view);
+  install_command_channel(app, *webview, content.get());
+
+  WebKitSettings* web_settings = webkit_web_view_get_settings(webview->view);
+  if (settings.userAgent) webkit_settings_set_user_agent(web_settings, settings.userAgent->c_str());
+  webkit_settings_set_javascript_can_access_clipboard(web_settings, FALSE);
+
+  auto* self = webview.get();
+  webview->signal_ids.push_back(
+      g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), self));
+  webview->signal_ids.push_back(g_signal_connect(view, "web-process-terminated",
+                                                 G_CALLBACK(on_web_process_terminated), self));
+  gtk_container_add(GTK_CONTAINER(window->widget), view);
+
+  const std::string start = settings.url.kind == WindowUrl::Kind::External
+                                ? format_window_url(settings.url)
+                                : app_page_address(settings.url.app_path);
+  webkit_web_view_load_uri(webview->view, start.c_str());
+  return webview;
+}
+
+}  // namespace detail
+
+namespace {
+
+Result<WebKitWebView*> live(const WebviewHandle& handle) {
+  const auto webview = handle.impl();
+  if (!webview || !webview->view) return make_error("the web view no longer exists");
+  return webview->view;
+}
+
+}  // namespace
+
+std::string webview_label(const WebviewHandle& webview) {
+  const auto w = webview.impl();
+  return w ? w->label : std::string{};
+}
+
+ApplicationHandle webview_app(const WebviewHandle& webview) {
+  const auto w = webview.impl();
+  return w ? w->app.handle() : ApplicationHandle{};
+}
+
+Result<WindowHandle> webview_parent_window(const WebviewHandle& handle) {
+  const auto webview = handle.impl();
+  if (!webview) return make_error("the web view no longer exists");
+  const auto window = webview->window.lock();
+  if (!window || !window->widget) return make_error("the web view's window no longer exists");
+  return window->handle();
+}
+
+Result<std::string> webview_url(const WebviewHandle& handle) {
+  auto view = live(handle);
+  if (!view) return view.error();
+  const char* uri = webkit_web_view_get_uri(*view);
+  return std::string(uri ? uri : "");
+}
+
+Result<void> run_page_script(const WebviewHandle& handle, std::string_view script) {
+  auto view = live(handle);
+  if (!view) return view.error();
+  webkit_web_view_evaluate_javascript(*view, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+Result<void> run_on_platform_webview(const WebviewHandle& handle, PlatformWebViewTask task) {
+  auto view = live(handle);
+  if (!view) return view.error();
+  task(PlatformWebView(*view));
+  return {};
+}
+
+Result<CoreWebView> PlatformWebView::core_webview() const {
+  if (!native_ || !WEBKIT_IS_WEB_VIEW(native_)) return make_error("no engine web view");
+  return CoreWebView(native_);
+}
+
+Result<AudioControl> CoreWebView::audio_control() const {
+  if (!native_ || !WEBKIT_IS_WEB_VIEW(native_)) return make_error("no audio control");
+  return AudioControl(native_);
+}
+
+Result<void> AudioControl::set_is_muted(bool muted) {
+  webkit_web_view_set_is_muted(WEBKIT_WEB_VIEW(native_), muted);
+  return {};
+}
+
+Result<bool> AudioControl::is_muted() const {
+  return webkit_web_view_get_is_muted(WEBKIT_WEB_VIEW(native_)) != FALSE;
+}
+
+}  // namespace shell

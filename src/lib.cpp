@@ -1,0 +1,38 @@
+#include "lib.hpp"
+
+#include "context.hpp"
+#include "greet.hpp"
+#include "page_load.hpp"
+#include "shell/app.hpp"
+#include "shell/failure.hpp"
+#include "tray.hpp"
+#include "window_event.hpp"
+
+namespace quellbrand {
+
+void run() {
+  auto builder = shell::new_app_builder();
+  builder = shell::add_plugin(std::move(builder), shell::init_notification_plugin());
+  builder = shell::add_plugin(std::move(builder), shell::init_positioner_plugin());
+  builder = shell::set_setup_hook(std::move(builder), app_setup);
+  builder = shell::add_plugin(std::move(builder), shell::init_dialog_plugin());
+  builder = shell::add_window_event_hook(
+      std::move(builder), [](const shell::WindowHandle& window, shell::WindowNotice& notice) {
+        handle_window_event(window, notice);  // window_event_hook_entry
+      });
+  builder = shell::set_page_load_hook(
+      std::move(builder), [](const shell::WebviewHandle& webview, const shell::PageLoadNotice& n) {
+        handle_page_load(webview, n.url);  // page_load_hook_entry
+      });
+  builder = shell::add_plugin(std::move(builder), shell::init_shell_plugin());
+  builder = shell::set_command_handler(std::move(builder), [](shell::CommandRequest& request) {
+    return greet(request);  // command_handler_entry
+  });
+
+  auto context = build_context();
+  if (!context) shell::fail("a compiled-in value did not parse: " + context.error().message);
+  const shell::Error error = shell::run_app(std::move(builder), std::move(context).value());
+  shell::fail("error while running the application: " + error.message);
+}
+
+}  // namespace quellbrand
