@@ -92,6 +92,10 @@ Result<Url> parse_url(std::string_view text) {
     if (url.host.find(':') != std::string::npos && url.host.front() != '[')
       url.host = "[" + url.host + "]";
   }
+  // Web addresses need a host; other schemes (mailto:, data:, ...) may have none.
+  static const char* const kWebSchemes[] = {"http", "https", "ws", "wss", "ftp"};
+  for (const char* web : kWebSchemes)
+    if (url.scheme == web && url.host.empty()) return make_error("URL without host: " + owned);
   if (const int port = g_uri_get_port(uri.get()); port >= 0) url.port = static_cast<unsigned>(port);
   url.path = g_uri_get_path(uri.get());
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian 12, as root), builds, and runs the client or the tests.
+#   bash build.sh run    build and start the client on this desktop
+#   bash build.sh test   build with warnings as errors and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
+  libdbusmenu-glib-dev libnotify-dev libbrotli-dev nlohmann-json3-dev fonts-noto-cjk xdg-utils)
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick dbus
+  python3 python3-gi gir1.2-glib-2.0 clang libclang-rt-14-dev libbenchmark-dev)
+# The end-to-end build points the game portal at a stub on loopback.
+TEST_PORTAL_ORIGIN=http://127.0.0.1:18431
+JOBS=$(nproc)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then echo "run as root to install packages" >&2; exit 1; fi
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure_and_build() {  # dir, cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j "$JOBS"
+}
+
+case "${1:-}" in
+  run)
+    install_missing "${BUILD_PACKAGES[@]}"
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DQUELLBRAND_TESTS=OFF
+    exec ./build/quellbrand
+    ;;
+  test)
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    configure_and_build build-test -DQUELLBRAND_WERROR=ON \
+      -DQUELLBRAND_PORTAL_ORIGIN="$TEST_PORTAL_ORIGIN"
+    (cd build-test && ctest --output-on-failure -j "$JOBS")
+    # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+    configure_and_build build-asan -DQUELLBRAND_WERROR=ON -DQUELLBRAND_SANITIZE=ON \
+      -DQUELLBRAND_E2E=OFF -DCMAKE_BUILD_TYPE=Debug
+    (cd build-asan && ctest --output-on-failure -j "$JOBS")
+    ;;
+  *)
+    echo "usage: bash build.sh run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,48 @@
+"""Start-up: the window, its state, the start address, the exit statuses."""
+
+import os
+import subprocess
+
+from harness import BINARY, START_PATH, E2ETest, main, wait_for
+
+
+class StartupTest(E2ETest):
+    def test_window_opens_maximized_dark_on_the_play_page(self):
+        client, window = self.start_and_wait_for_window("--ignored", "-x", "http://elsewhere/")
+        wait_for(lambda: self.portal.requested(START_PATH), message="the play page request")
+        # Arguments on the command line change nothing: the client still asks for the play page.
+        self.assertEqual(self.desktop.title(window), "Quellbrand")
+        state = wait_for(lambda: (s := self.desktop.net_wm_state(window)) and
+                         "MAXIMIZED_HORZ" in s and s, message="a maximized window")
+        self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", state)
+        self.assertIn('"dark"', self.desktop.prop(window, "_GTK_THEME_VARIANT"))
+        self.assertEqual(self.portal.requests[0], START_PATH)
+        self.assertTrue(client.running())
+
+    def test_closing_the_last_window_ends_with_status_0(self):
+        client, window = self.start_and_wait_for_window()
+        wait_for(lambda: self.portal.requested(START_PATH), message="the play page request")
+        self.desktop.x(["xdotool", "windowactivate", "--sync", str(window)])
+        self.desktop.key("--clearmodifiers", "alt+F4")
+        self.assertEqual(client.wait_exit(), 0)
+
+    def test_two_clients_run_side_by_side(self):
+        first, _ = self.start_and_wait_for_window()
+        second = self.start_client()
+        wait_for(lambda: len(self.desktop.visible_windows("^Quellbrand$")) == 2,
+                 message="two client windows")
+        self.assertTrue(first.running() and second.running())
+
+
+class NoDisplayTest(E2ETest):
+    def test_a_start_without_display_ends_with_101_and_the_report(self):
+        env = dict(self.desktop.env)
+        env.pop("DISPLAY")
+        r = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(r.returncode, 101)
+        self.assertRegex(r.stderr, r"\nthread 'main' panicked at src/lib\.cpp:\d+:\d+:\n"
+                                   r"error while running the application: cannot open display")
+
+
+if __name__ == "__main__":
+    main()
