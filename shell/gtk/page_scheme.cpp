@@ -6,7 +6,7 @@ namespace shell::detail {
 void register_page_scheme(App&, WebKitWebContext*) {}
 
 std::string app_page_address(std::string_view path) {
-  std::string address = "shell://localhost";
+  std::string address(kAppOrigin);
   if (path.empty() || path.front() != '/') address += '/';
   address += path;
   return address;

@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/result.hpp"
 
 namespace shell {
+
+// The built-in pages are served on this scheme; their origin is the application's own.
+inline constexpr std::string_view kAppScheme = "shell";
+inline constexpr std::string_view kAppOrigin = "shell://localhost";
 
 struct BuiltinPage {
   std::string mime_type;
