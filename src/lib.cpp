@@ -10,7 +10,7 @@
 
 namespace quellbrand {
 
-void run() {
+shell::AppBuilder make_app_builder() {
   auto builder = shell::new_app_builder();
   builder = shell::add_plugin(std::move(builder), shell::init_notification_plugin());
   builder = shell::add_plugin(std::move(builder), shell::init_positioner_plugin());
@@ -28,7 +28,11 @@ void run() {
   builder = shell::set_command_handler(std::move(builder), [](shell::CommandRequest& request) {
     return greet(request);  // command_handler_entry
   });
+  return builder;
+}
 
+void run() {
+  auto builder = make_app_builder();
   auto context = build_context();
   if (!context) shell::fail("a compiled-in value did not parse: " + context.error().message);
   const shell::Error error = shell::run_app(std::move(builder), std::move(context).value());

@@ -85,9 +85,12 @@ Result<WindowSettings> read_window(const json& w) {
   read(w, "skipTaskbar", s.skipTaskbar);
   if (auto it = w.find("theme"); it != w.end() && !it->is_null()) {
     const auto theme = it->get<std::string>();
-    if (theme == "Dark") s.theme = Theme::Dark;
-    else if (theme == "Light") s.theme = Theme::Light;
-    else return make_error("unknown theme " + theme);
+    if (theme == "Dark")
+      s.theme = Theme::Dark;
+    else if (theme == "Light")
+      s.theme = Theme::Light;
+    else
+      return make_error("unknown theme " + theme);
   }
   read(w, "hiddenTitle", s.hiddenTitle);
   read(w, "acceptFirstMouse", s.acceptFirstMouse);

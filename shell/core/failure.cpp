@@ -9,8 +9,8 @@
 
 namespace shell {
 
-std::string failure_report_text(std::string_view thread_name, std::string_view file,
-                                unsigned line, unsigned column, std::string_view message) {
+std::string failure_report_text(std::string_view thread_name, std::string_view file, unsigned line,
+                                unsigned column, std::string_view message) {
   std::string text = "\nthread '";
   text += thread_name;
   text += "' panicked at ";

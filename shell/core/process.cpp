@@ -19,10 +19,13 @@ Result<void> start_program(const std::string& program, const std::vector<std::st
                                  G_SPAWN_STDIN_FROM_DEV_NULL),
                      nullptr, nullptr, &pid, &error.out()))
     return make_error("cannot start " + program + ": " + glib::error_text(error.get()));
-  g_child_watch_add(pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
+  g_child_watch_add(
+      pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
   return {};
 }
 
-Result<void> open_address(const std::string& address) { return start_program("xdg-open", {address}); }
+Result<void> open_address(const std::string& address) {
+  return start_program("xdg-open", {address});
+}
 
 }  // namespace shell

@@ -53,7 +53,8 @@ std::string form_decode(std::string_view text) {
     const char c = text[i];
     if (c == '+') {
       bytes += ' ';
-    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+               hex_value(text[i + 2]) >= 0) {
       bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
       i += 2;
     } else {
@@ -108,6 +109,8 @@ Result<Url> parse_url(std::string_view text) {
   return url;
 }
 
-std::optional<std::string> url_query(const Url& url) { return url.query; }
+std::optional<std::string> url_query(const Url& url) {
+  return url.query;
+}
 
 }  // namespace shell

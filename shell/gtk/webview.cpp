@@ -36,19 +36,19 @@ WebKitWebContext* web_context(App& app, const WindowSettings& settings) {
   } else {
     const std::string data_dir = user_folder(g_get_user_data_dir(), id);
     const std::string cache_dir = user_folder(g_get_user_cache_dir(), id);
-    data = glib::Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(),
-        nullptr));
+    data = glib::Ref<WebKitWebsiteDataManager>::adopt(
+        webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                        "base-cache-directory", cache_dir.c_str(), nullptr));
   }
   if (settings.proxyUrl) {
     WebKitNetworkProxySettings* proxy =
         webkit_network_proxy_settings_new(settings.proxyUrl->text.c_str(), nullptr);
-    webkit_website_data_manager_set_network_proxy_settings(
-        data.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_website_data_manager_set_network_proxy_settings(data.get(),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
   }
-  app.web_context =
-      glib::Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+  app.web_context = glib::Ref<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(data.get()));
   if (!settings.incognito) {
     const std::string cookies =
         user_folder(g_get_user_data_dir(), id) + G_DIR_SEPARATOR_S + "cookies.sqlite";
@@ -60,7 +60,9 @@ WebKitWebContext* web_context(App& app, const WindowSettings& settings) {
   return app.web_context.get();
 }
 
-Webview& webview_of(gpointer data) { return *static_cast<Webview*>(data); }
+Webview& webview_of(gpointer data) {
+  return *static_cast<Webview*>(data);
+}
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
@@ -69,9 +71,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   if (!uri) return;
   auto url = parse_url(uri);
   if (!url) return;  // an address that does not parse gives no notice
-  const PageLoadNotice notice{std::move(url).value(),
-                              event == WEBKIT_LOAD_STARTED ? PageLoadKind::Started
-                                                           : PageLoadKind::Finished};
+  const PageLoadNotice notice{std::move(url).value(), event == WEBKIT_LOAD_STARTED
+                                                          ? PageLoadKind::Started
+                                                          : PageLoadKind::Finished};
   const auto keep = webview.shared_from_this();
   App& app = webview.app;
   // The hook runs outside the plug-in lock: it may register a plug-in.
@@ -81,7 +83,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                gpointer data) {
-  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED           ? "it crashed"
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
                                                                          : "it was ended";
   std::fprintf(stderr, "quellbrand: the page of web view \"%s\" stopped because %s; reloading\n",
@@ -99,16 +101,16 @@ Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<
   auto content = glib::Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   // Top frame only: a frame of another origin gets neither the page interface nor its key.
   for (const auto& source : page_start_scripts(app)) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content.get(), script);
     webkit_user_script_unref(script);
   }
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                            web_context(app, settings), "user-content-manager",
-                                            content.get(), nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(app, settings),
+                              "user-content-manager", content.get(), nullptr));
   if (!view) return make_error("the web view \"" + settings.label + "\" could not be created");
   webview->view = WEBKIT_WEB_VIEW(view);
   install_command_channel(app, *webview, content.get());

@@ -32,8 +32,10 @@ void apply_geometry(GtkWindow* w, const WindowSettings& s) {
     mask |= GDK_HINT_MAX_SIZE;
   }
   if (mask) gtk_window_set_geometry_hints(w, nullptr, &hints, GdkWindowHints(mask));
-  if (s.x && s.y) gtk_window_move(w, static_cast<int>(*s.x), static_cast<int>(*s.y));
-  else if (s.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  if (s.x && s.y)
+    gtk_window_move(w, static_cast<int>(*s.x), static_cast<int>(*s.y));
+  else if (s.center)
+    gtk_window_set_position(w, GTK_WIN_POS_CENTER);
 }
 
 void apply_settings(GtkWindow* w, const WindowSettings& s) {
@@ -64,7 +66,9 @@ void apply_settings(GtkWindow* w, const WindowSettings& s) {
   }
 }
 
-Window& window_of(gpointer data) { return *static_cast<Window*>(data); }
+Window& window_of(gpointer data) {
+  return *static_cast<Window*>(data);
+}
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto& window = window_of(data);
@@ -162,8 +166,9 @@ Result<std::shared_ptr<Window>> create_window(App& app, const WindowSettings& se
   connect("focus-in-event", G_CALLBACK(on_focus));
   connect("focus-out-event", G_CALLBACK(on_focus));
   connect("notify::scale-factor", G_CALLBACK(on_scale_factor));
-  window->theme_signal_id = g_signal_connect(
-      gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme), self);
+  window->theme_signal_id =
+      g_signal_connect(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
+                       G_CALLBACK(on_theme), self);
 
   auto webview = create_webview(app, window);
   if (!webview) {
@@ -262,8 +267,10 @@ Result<void> focus_window(const WindowHandle& handle) {
 Result<void> set_window_fullscreen(const WindowHandle& handle, bool on) {
   auto w = live(handle);
   if (!w) return w.error();
-  if (on) gtk_window_fullscreen(*w);
-  else gtk_window_unfullscreen(*w);
+  if (on)
+    gtk_window_fullscreen(*w);
+  else
+    gtk_window_unfullscreen(*w);
   return {};
 }
 

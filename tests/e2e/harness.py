@@ -43,7 +43,8 @@ window.addEventListener('load', () => {{
     const ev = new MouseEvent('contextmenu', {{bubbles: true, cancelable: true}});
     const notCancelled = document.body.dispatchEvent(ev);
     report('state', {{fullToolsDisplay: tools.style.display, contextMenuBlocked: !notCancelled,
-                     hasShell: typeof window.__SHELL__ !== 'undefined'}});
+                     hasShell: typeof window.__SHELL__ !== 'undefined',
+                     darkScheme: matchMedia('(prefers-color-scheme: dark)').matches}});
   }}, {report_delay_ms});
 }});
 </script>

@@ -3,11 +3,18 @@
 import os
 import subprocess
 
-from harness import BINARY, START_PATH, E2ETest, main, wait_for
+from harness import BINARY, START_PATH, E2ETest, game_page, main, wait_for
+
+# A page that follows the desktop's colour scheme, so the dark theme shows in a screenshot.
+SCHEME_PAGE = game_page(title="Scheme", body="colour scheme", extra="""
+<style>body { background: #ffffff !important; color: #000 !important; }
+@media (prefers-color-scheme: dark) { body { background: #101010 !important; color: #eee !important; } }
+</style>""")
 
 
 class StartupTest(E2ETest):
     def test_window_opens_maximized_dark_on_the_play_page(self):
+        self.portal.pages["/game/play/"] = SCHEME_PAGE
         client, window = self.start_and_wait_for_window("--ignored", "-x", "http://elsewhere/")
         wait_for(lambda: self.portal.requested(START_PATH), message="the play page request")
         # Arguments on the command line change nothing: the client still asks for the play page.
@@ -16,6 +23,10 @@ class StartupTest(E2ETest):
                          "MAXIMIZED_HORZ" in s and s, message="a maximized window")
         self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", state)
         self.assertIn('"dark"', self.desktop.prop(window, "_GTK_THEME_VARIANT"))
+        # The page sees the dark scheme too.
+        state = wait_for(lambda: self.portal.reports_of("state"), message="the page's report")[0]
+        self.assertTrue(state["data"]["darkScheme"])
+        self.keep_screenshot("startup-dark-window")
         self.assertEqual(self.portal.requests[0], START_PATH)
         self.assertTrue(client.running())
 

@@ -5,6 +5,7 @@
 
 #include "context.hpp"
 #include "core/invoke_key.hpp"
+#include "lib.hpp"
 #include "shell/app.hpp"
 #include "shell/failure.hpp"
 
@@ -18,10 +19,9 @@ TEST(CompiledContext, HoldsTheConfiguredIdentityAndWindow) {
   EXPECT_EQ(config.version, "1.2.2");
   EXPECT_EQ(config.identifier, "tevo." QUELLBRAND_MAKER_DOMAIN);
   EXPECT_TRUE(config.app.global_script_namespace);
-  EXPECT_EQ(config.bundle.icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                      "icons/128x128@2x.png", "icons/icon.icns",
-                                      "icons/icon.ico"}));
+  EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
+                                                           "icons/128x128@2x.png",
+                                                           "icons/icon.icns", "icons/icon.ico"}));
 
   ASSERT_EQ(config.app.windows.size(), 1u);
   const shell::WindowSettings& main = config.app.windows[0];
@@ -54,10 +54,10 @@ TEST(CompiledContext, HoldsTheConfiguredIdentityAndWindow) {
 
 TEST(Configuration, MalformedValuesAreErrors) {
   for (const char* text : {
-           "{",                                                 // not JSON
-           R"({"app":{"windows":[{"url":"https://"}]}})",       // a start address without host
-           R"({"app":{"windows":[{"theme":"Purple"}]}})",       // an unknown theme
-           R"({"app":{"windows":[{"width":"wide"}]}})",         // a size that is not a number
+           "{",                                            // not JSON
+           R"({"app":{"windows":[{"url":"https://"}]}})",  // a start address without host
+           R"({"app":{"windows":[{"theme":"Purple"}]}})",  // an unknown theme
+           R"({"app":{"windows":[{"width":"wide"}]}})",    // a size that is not a number
        }) {
     EXPECT_FALSE(shell::parse_app_config(text).ok()) << text;
   }
@@ -120,9 +120,9 @@ TEST(Z85, MatchesTheReferenceVectorAndRejectsBadInput) {
   EXPECT_EQ(shell::z85_encode(hello), "HelloWorld");
   EXPECT_EQ(shell::z85_decode("HelloWorld"), hello);
   EXPECT_FALSE(shell::z85_encode(std::vector<std::uint8_t>{1, 2, 3}).has_value());
-  EXPECT_FALSE(shell::z85_decode("Hell").has_value());      // not a multiple of 5
-  EXPECT_FALSE(shell::z85_decode("Hell\"").has_value());    // not in the alphabet
-  EXPECT_FALSE(shell::z85_decode("%%%%%").has_value());     // above 2^32 - 1
+  EXPECT_FALSE(shell::z85_decode("Hell").has_value());    // not a multiple of 5
+  EXPECT_FALSE(shell::z85_decode("Hell\"").has_value());  // not in the alphabet
+  EXPECT_FALSE(shell::z85_decode("%%%%%").has_value());   // above 2^32 - 1
   EXPECT_TRUE(shell::invoke_key_matches("abc", "abc"));
   EXPECT_FALSE(shell::invoke_key_matches("abc", "abd"));
   EXPECT_FALSE(shell::invoke_key_matches("abc", "abcd"));
@@ -139,6 +139,24 @@ TEST(FailureReport, EndsWithStatus101OrAtOnce) {
   EXPECT_EXIT(shell::fail("boom"), testing::ExitedWithCode(101),
               "\nthread 'main' panicked at tests/unit/startup_test.cpp:[0-9]+:[0-9]+:\nboom\n");
   EXPECT_DEATH(shell::fail("at once", shell::FailureExit::Abort), "at once");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppBuilder, TheClientRegistersItsPluginsAndHooksInOrder) {
+  const auto builder = quellbrand::make_app_builder();
+  std::vector<std::string> names;
+  for (const auto& plugin : builder.plugins) names.push_back(plugin->name());
+  // The shell may bring core plug-ins of its own; the client's four come in this order.
+  std::erase_if(names, [](const std::string& n) {
+    return n != "notification" && n != "positioner" && n != "dialog" && n != "shell";
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"notification", "positioner", "dialog", "shell"}));
+  EXPECT_EQ(builder.window_event_hooks.size(), 1u);
+  EXPECT_NE(builder.page_load_hook, nullptr);
+  EXPECT_EQ(builder.invoke_key.size(), 20u);
 }
 
 }  // namespace

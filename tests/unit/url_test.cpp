@@ -32,9 +32,9 @@ TEST(QueryPairs, DecodeAsFormUrlencoded) {
       {"k=v=w", {{"k", "v=w"}}},
       {"d=a+b%20c", {{"d", "a b c"}}},
       {"%64omain=%7312", {{"domain", "s12"}}},
-      {"x=%zz%4&y=%", {{"x", "%zz%4"}, {"y", "%"}}},               // malformed escapes stay
+      {"x=%zz%4&y=%", {{"x", "%zz%4"}, {"y", "%"}}},  // malformed escapes stay
       {"n=%E5%8F%8C%E7%BA%BF", {{"n", "双线"}}},
-      {"n=%FF", {{"n", "\xEF\xBF\xBD"}}},                          // not UTF-8
+      {"n=%FF", {{"n", "\xEF\xBF\xBD"}}},  // not UTF-8
   };
   for (const auto& c : cases) {
     shell::QueryPairs pairs(c.query);

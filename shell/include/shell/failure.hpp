@@ -14,8 +14,8 @@ enum class FailureExit {
 };
 
 // "\nthread '<name>' panicked at <file>:<line>:<column>:\n<message>\n"
-std::string failure_report_text(std::string_view thread_name, std::string_view file,
-                                unsigned line, unsigned column, std::string_view message);
+std::string failure_report_text(std::string_view thread_name, std::string_view file, unsigned line,
+                                unsigned column, std::string_view message);
 
 // The name of the calling thread as the report gives it: "main" on the main thread.
 std::string current_thread_name();

@@ -22,8 +22,8 @@ struct BuiltinPage {
 };
 
 struct PageTable {
-  std::map<std::string, BuiltinPage> pages;      // "/index.html" -> page
-  std::string script_hash;                       // "'sha256-...'" of "/main.js"
+  std::map<std::string, BuiltinPage> pages;  // "/index.html" -> page
+  std::string script_hash;                   // "'sha256-...'" of "/main.js"
   std::map<std::string, std::string> page_hashes;
 };
 

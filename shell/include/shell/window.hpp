@@ -35,12 +35,14 @@ class CloseRequest {
  private:
   std::shared_ptr<bool> cancelled_;
 };
-inline void cancel_close_request(CloseRequest& request) { request.cancel(); }
+inline void cancel_close_request(CloseRequest& request) {
+  request.cancel();
+}
 
 struct WindowNotice {
   explicit WindowNotice(WindowEventKind kind) : kind(kind) {}
   WindowEventKind kind;
-  CloseRequest close;  // meaningful for CloseRequested
+  CloseRequest close;          // meaningful for CloseRequested
   int x = 0, y = 0;            // Moved
   int width = 0, height = 0;   // Resized
   bool focused = false;        // Focused
