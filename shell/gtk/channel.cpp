@@ -1,8 +1,181 @@
-// The page command channel of a web view.
+// The page command channel of a web view: a script message handler with reply. It moves
+// messages only; every decision is made by handle_ipc_request.
+#include <cstdio>
+#include <deque>
+
+#include "core/ipc_request.hpp"
 #include "gtk/app_impl.hpp"
 
 namespace shell::detail {
 
-void install_command_channel(App&, Webview&, WebKitUserContentManager*) {}
+namespace {
+
+// The web view's document address, as of its last committed load. The address the web view
+// shows changes as soon as a new load starts, while the old document can still post: taking
+// the committed one keeps a page from borrowing the origin of a page it is navigating to.
+constexpr char kCommittedUri[] = "quellbrand-committed-uri";
+
+// Calls of requests that were dropped: released unanswered, a call would settle, so they are
+// held until the page that made them is gone, at most kMaxHeld per web view.
+constexpr char kHeldReplies[] = "quellbrand-held-replies";
+constexpr std::size_t kMaxHeld = 256;
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  g_object_set_data_full(G_OBJECT(view), kCommittedUri, g_strdup(uri ? uri : ""), g_free);
+  g_object_set_data(G_OBJECT(view), kHeldReplies, nullptr);  // the old document is gone
+}
+
+std::string committed_uri(WebKitWebView* view) {
+  const auto* uri = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kCommittedUri));
+  return uri ? uri : "";
+}
+
+bool on_main_thread() {
+  return g_main_context_is_owner(g_main_context_default());
+}
+
+// One pending answer to the page. Replies are sent, and the reply released, on the main thread
+// whichever thread answers.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(static_cast<JSCContext*>(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    if (on_main_thread()) {
+      release(reply_, context_);
+      return;
+    }
+    struct Held {
+      WebKitScriptMessageReply* reply;
+      JSCContext* context;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          const auto* held = static_cast<Held*>(data);
+          release(held->reply, held->context);
+          delete held;
+          return G_SOURCE_REMOVE;
+        },
+        new Held{reply_, context_}, nullptr);
+  }
+
+  void send(const std::string& answer) {
+    glib::Ref<JSCValue> value =
+        glib::Ref<JSCValue>::adopt(jsc_value_new_string(context_, answer.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+using HeldReplies = std::deque<std::shared_ptr<PendingReply>>;
+
+void hold_unanswered(WebKitWebView* view, std::shared_ptr<PendingReply> pending) {
+  auto* held = static_cast<HeldReplies*>(g_object_get_data(G_OBJECT(view), kHeldReplies));
+  if (!held) {
+    held = new HeldReplies;
+    g_object_set_data_full(
+        G_OBJECT(view), kHeldReplies, held,
+        +[](gpointer data) { delete static_cast<HeldReplies*>(data); });
+  }
+  if (held->size() == kMaxHeld) held->pop_front();
+  held->push_back(std::move(pending));
+}
+
+struct Answer {
+  std::shared_ptr<PendingReply> pending;
+  std::string text;
+};
+
+ReplySender reply_sender(std::shared_ptr<PendingReply> pending) {
+  return [pending = std::move(pending)](bool ok, const Json& value) {
+    auto* answer = new Answer{pending, encode_ipc_reply(ok, value)};
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          auto* a = static_cast<Answer*>(data);
+          a->pending->send(a->text);
+          return G_SOURCE_REMOVE;
+        },
+        answer, +[](gpointer data) { delete static_cast<Answer*>(data); });
+  };
+}
+
+CommandDispatcher dispatcher_of(App& app) {
+  return CommandDispatcher{
+      .plugin =
+          [&app](std::string_view name, CommandRequest& request) {
+            // A snapshot: the plug-in runs outside the plug-in lock.
+            return dispatch_plugin_command(app.plugins_snapshot(), name, request);
+          },
+      .app =
+          [&app](CommandRequest& request) {
+            return app.builder.command_handler && app.builder.command_handler(request);
+          },
+  };
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  const auto webview = static_cast<std::weak_ptr<Webview>*>(data)->lock();
+  if (!webview || !webview->view) return FALSE;
+  App& app = webview->app;
+
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  glib::Chars text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+  auto message = parse_ipc_message(text ? text.get() : "");
+  if (!message) {
+    // Without a readable envelope the key cannot be checked: dropped like a wrong key.
+    std::fprintf(stderr, "quellbrand: dropped a command request: %s\n",
+                 message.error().message.c_str());
+    hold_unanswered(webview->view, std::move(pending));
+    return TRUE;
+  }
+  const auto window = webview->window.lock();
+  IpcCall call{
+      .message = std::move(message).value(),
+      .page_url = committed_uri(webview->view),
+      .window_label = window ? window->settings.label : std::string{},
+      .webview_label = webview->label,
+      .webview = webview->handle(),
+      .reply = reply_sender(pending),
+  };
+  if (!handle_ipc_request(app.context.authority.get(), app.builder.invoke_key, std::move(call),
+                          dispatcher_of(app)))
+    hold_unanswered(webview->view, std::move(pending));
+  return TRUE;
+}
+
+}  // namespace
+
+void install_command_channel(App&, Webview& webview, WebKitUserContentManager* content) {
+  const std::string name(kIpcHandlerName);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(),
+                                                                              nullptr)) {
+    std::fprintf(stderr, "quellbrand: the command channel of web view \"%s\" is not available\n",
+                 webview.label.c_str());
+    return;
+  }
+  const std::string signal = "script-message-with-reply-received::" + name;
+  g_signal_connect_data(
+      content, signal.c_str(), G_CALLBACK(on_message),
+      new std::weak_ptr<Webview>(webview.weak_from_this()),
+      +[](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<Webview>*>(data); },
+      GConnectFlags(0));
+  g_signal_connect(webview.view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+}
 
 }  // namespace shell::detail

@@ -1,13 +1,39 @@
-// The scripts every page gets before its own.
+// The scripts every page gets before its own: the core page interface first.
+#include "core/ipc_request.hpp"
 #include "gtk/app_impl.hpp"
 
-namespace shell::detail {
+namespace shell {
+namespace scripts {
+std::string_view page_script(std::string_view name);  // embedded from shell/scripts/
+}
+
+namespace detail {
+
+namespace {
+
+void replace_all(std::string& text, std::string_view placeholder, const std::string& value) {
+  for (auto at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+}
+
+// The core page interface with this run's invoke key and the channel's handler name.
+std::string core_page_script(const App& app) {
+  std::string script(scripts::page_script("core.js"));
+  replace_all(script, "__SHELL_INVOKE_KEY__", Json(app.builder.invoke_key).dump());
+  replace_all(script, "__SHELL_IPC_HANDLER__", Json(std::string(kIpcHandlerName)).dump());
+  return script;
+}
+
+}  // namespace
 
 std::vector<std::string> page_start_scripts(App& app) {
-  std::vector<std::string> scripts = app.context.page_scripts;
+  std::vector<std::string> scripts{core_page_script(app)};
+  scripts.insert(scripts.end(), app.context.page_scripts.begin(), app.context.page_scripts.end());
   for (const auto& plugin : app.plugins_snapshot())
     if (auto script = plugin->page_script(); !script.empty()) scripts.push_back(std::move(script));
   return scripts;
 }
 
-}  // namespace shell::detail
+}  // namespace detail
+}  // namespace shell
