@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "pages.hpp"
+#include "shell/plugin_scripts.hpp"
+
 namespace quellbrand {
 
 namespace embedded {
@@ -37,6 +40,8 @@ shell::Result<shell::CompiledContext> build_context() {
       .product_code = "tevo",
   };
   context.default_window_icon = default_window_icon();
+  context.pages = builtin_pages();
+  context.page_scripts = shell::plugin_page_scripts();
   context.pattern = context.config.app.security.pattern;
   return context;
 }
