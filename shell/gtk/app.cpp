@@ -6,6 +6,7 @@
 
 #include "gtk/app_impl.hpp"
 #include "gtk/pixbuf.hpp"
+#include "plugins/core_plugins.hpp"
 #include "shell/failure.hpp"
 
 namespace shell {
@@ -80,6 +81,7 @@ Error run_app(AppBuilder builder, CompiledContext context) {
     if (auto pixbuf = pixbuf_from_image(*app->context.default_window_icon))
       gtk_window_set_default_icon(pixbuf.get());
   }
+  add_core_plugins(app->builder.plugins);
   if (auto r = setup_plugins(*app); !r) return r.error();
 
   app->loop = g_main_loop_new(nullptr, FALSE);
