@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "capability.hpp"
+#include "manifests.hpp"
 #include "pages.hpp"
 #include "shell/plugin_scripts.hpp"
 
@@ -39,6 +41,10 @@ shell::Result<shell::CompiledContext> build_context() {
       .description = "Quellbrand",
       .product_code = "tevo",
   };
+  auto capability = build_page_capability();
+  if (!capability) return capability.error();
+  context.authority =
+      shell::build_command_authority(build_manifests(), std::move(capability).value());
   context.default_window_icon = default_window_icon();
   context.pages = builtin_pages();
   context.page_scripts = shell::plugin_page_scripts();
