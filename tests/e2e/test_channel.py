@@ -21,8 +21,10 @@ window.addEventListener('load', async () => {
       ['nope', 'nope', {}],
       ['plug', 'plug', undefined],
       ['plugin', 'plugin', undefined],
-      ['greet', 'greet', {name: 'x'}],
-      ['bytes', 'nope', new Uint8Array([1, 2, 3])]]) {
+      ['greet', 'greet', {name: '双线 "一区"'}],
+      ['greet_bytes', 'greet', new Uint8Array([1, 2, 3])],
+      ['greet_buffer', 'greet', new Uint8Array([1, 2, 3]).buffer],
+      ['greet_none', 'greet', undefined]]) {
     results[name] = await outcome(invoke(cmd, payload));
   }
   report('invoke', results);
@@ -56,9 +58,16 @@ class ChannelTest(E2ETest):
         # too short to name a plug-in.
         for name in ("nope", "plug", "plugin"):
             self.assertEqual(results[name], {"ok": False, "value": f"Command {name} not found"})
-        self.assertEqual(results["bytes"], {"ok": False, "value": "Command nope not found"})
-        self.assertIn(results["greet"], ({"ok": True, "value": "x"},
-                                         {"ok": False, "value": "Command greet not found"}))
+        # "greet" is handed to the command handler from any page that holds the key; raw bytes
+        # reach it as bytes.
+        self.assertEqual(results["greet"], {"ok": True, "value": '双线 "一区"'})
+        bytes_error = ("invalid args `name` for command `greet`: command greet expected a value "
+                       "for key name but the IPC call used a bytes payload")
+        self.assertEqual(results["greet_bytes"], {"ok": False, "value": bytes_error})
+        self.assertEqual(results["greet_buffer"], {"ok": False, "value": bytes_error})
+        self.assertEqual(results["greet_none"], {
+            "ok": False,
+            "value": "invalid args `name` for command `greet`: command greet missing required key name"})
 
     def test_requests_without_the_invoke_key_are_dropped_unanswered(self):
         self.portal.pages["/game/play/"] = game_page(extra=CALLS)
