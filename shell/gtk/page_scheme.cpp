@@ -7,13 +7,12 @@ namespace shell::detail {
 
 namespace {
 
-void finish(WebKitURISchemeRequest* request, std::string body, const char* mime_type, int status,
-            const char* reason) {
+void finish(WebKitURISchemeRequest* request, std::string_view body, const char* mime_type,
+            int status, const char* reason) {
   const auto size = static_cast<gint64>(body.size());
-  // The stream owns the bytes: the engine reads them after this function has returned.
-  auto* bytes = new std::string(std::move(body));
-  auto stream = glib::Ref<GInputStream>::adopt(g_memory_input_stream_new_from_data(
-      bytes->data(), size, [](gpointer data) { delete static_cast<std::string*>(data); }));
+  // The stream owns its copy of the bytes: the engine reads them after this function returns.
+  auto stream = glib::Ref<GInputStream>::adopt(
+      g_memory_input_stream_new_from_data(g_memdup2(body.data(), body.size()), size, g_free));
   auto response =
       glib::Ref<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(response.get(), status, reason);
@@ -43,7 +42,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     finish(request, "Internal Server Error", "text/plain", 500, "Internal Server Error");
     return;
   }
-  finish(request, std::move(content).value(), page->second.mime_type.c_str(), 200, "OK");
+  finish(request, *content, page->second.mime_type.c_str(), 200, "OK");
 }
 
 }  // namespace
