@@ -35,6 +35,9 @@ class StartupTest(E2ETest):
         wait_for(lambda: self.portal.requested(START_PATH), message="the play page request")
         self.desktop.x(["xdotool", "windowactivate", "--sync", str(window)])
         self.desktop.key("--clearmodifiers", "alt+F4")
+        # The close is confirmed first; Enter chooses closing the game.
+        self.desktop.wait_window("^请确认$")
+        self.desktop.key("Return")
         self.assertEqual(client.wait_exit(), 0)
 
     def test_two_clients_run_side_by_side(self):

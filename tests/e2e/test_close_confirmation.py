@@ -1,0 +1,155 @@
+"""Closing the game window asks first: close the game, or keep it running hidden in the tray."""
+
+import json
+import os
+import subprocess
+import time
+
+from harness import START_PATH, E2ETest, main, wait_for
+
+TITLE = "请确认"
+MESSAGE = "确认要关闭该游戏吗?"
+CLOSE_GAME = "关闭游戏"
+TO_TRAY = "最小化到系统托盘"
+DIALOG = f"^{TITLE}$"
+GAME = "^Quellbrand$"
+
+# The dialogs' texts and buttons are read the way a screen reader reads them, over AT-SPI, by a
+# helper that needs Debian's own interpreter for its GObject bindings.
+SYSTEM_PYTHON = "/usr/bin/python3"
+ACCESSIBLE_DIALOGS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  "accessible_dialogs.py")
+
+
+class CloseConfirmationTest(E2ETest):
+    def start_game(self):
+        # The accessibility bridge is on, so that the dialog can be read like a screen reader does.
+        client, window = self.start_and_wait_for_window(env={"NO_AT_BRIDGE": "0"})
+        wait_for(lambda: self.portal.requested(START_PATH), message="the play page request")
+        return client, window
+
+    def request_close(self, window):
+        """Alt+F4 on the game window: a close through the window manager."""
+        self.desktop.x(["xdotool", "windowactivate", "--sync", str(window)])
+        self.desktop.key("--clearmodifiers", "alt+F4")
+        return self.desktop.wait_window(DIALOG, timeout=15)
+
+    def accessible_dialogs(self, client):
+        r = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE_DIALOGS, str(client.proc.pid)],
+                           env=self.desktop.env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return json.loads(r.stdout)
+
+    def confirmation_buttons(self, client):
+        """The one open dialog's buttons, once it is fully there."""
+        dialogs = wait_for(lambda: (d := self.accessible_dialogs(client)) and
+                           len(d[0]["buttons"]) == 2 and d, message="the dialog's buttons")
+        self.assertEqual(len(dialogs), 1, dialogs)
+        return dialogs[0]["buttons"]
+
+    def assert_no_dialog_for(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertEqual(self.desktop.visible_windows(DIALOG), [], "a dialog was shown")
+            time.sleep(0.1)
+
+    def assert_hidden_and_running(self, client, window):
+        wait_for(lambda: not self.desktop.visible_windows(GAME), message="the game window hidden")
+        # Hidden, not destroyed: the window still exists, unmapped, and the game goes on.
+        info = self.desktop.x(["xwininfo", "-id", str(window)])
+        self.assertIn("Map State: IsUnMapped", info)
+        self.assertTrue(client.running())
+        self.assertEqual(self.desktop.visible_windows(DIALOG), [])
+
+    def test_the_dialog_asks_and_enter_closes_the_game(self):
+        client, window = self.start_game()
+        dialog = self.request_close(window)
+
+        self.assertEqual(self.desktop.title(dialog), TITLE)
+        # A free dialog, not one owned by the game window.
+        self.assertIn("not found", self.desktop.prop(dialog, "WM_TRANSIENT_FOR"))
+        buttons = self.confirmation_buttons(client)
+        self.assertEqual([b["name"] for b in buttons], [CLOSE_GAME, TO_TRAY])
+        self.assertTrue(buttons[0]["default"] and buttons[0]["focused"], buttons)
+        self.assertEqual(self.accessible_dialogs(client)[0]["texts"], [MESSAGE])
+        self.assertEqual(self.desktop.x(["xdotool", "getactivewindow"]).strip(), str(dialog))
+        self.keep_screenshot("close-confirmation-dialog")
+
+        self.desktop.key("Return")
+        self.assertEqual(client.wait_exit(), 0)
+        self.assertNotIn("panicked", client.stderr())
+
+    def test_every_other_answer_keeps_the_game_running_hidden(self):
+        def click_to_tray(client):
+            button = self.confirmation_buttons(client)[1]
+            self.assertEqual(button["name"], TO_TRAY)
+            self.desktop.x(["xdotool", "mousemove", str(button["x"] + button["width"] // 2),
+                            str(button["y"] + button["height"] // 2), "click", "1"], check=True)
+
+        answers = [
+            ("Escape", lambda client: self.desktop.key("Escape")),
+            ("the dialog's close box (Alt+F4)",
+             lambda client: self.desktop.key("--clearmodifiers", "alt+F4")),
+            (f"a click on {TO_TRAY}", click_to_tray),
+            (f"Tab to {TO_TRAY}, then Enter", lambda client: self.desktop.key("Tab", "Return")),
+        ]
+        for name, answer in answers:
+            with self.subTest(answer=name):
+                client, window = self.start_game()
+                self.request_close(window)
+                self.confirmation_buttons(client)
+                answer(client)
+                self.assert_hidden_and_running(client, window)
+                client.stop()
+
+    def test_a_second_close_request_while_the_dialog_is_open_opens_no_second_dialog(self):
+        client, window = self.start_game()
+        wait_for(lambda: "MAXIMIZED_HORZ" in self.desktop.net_wm_state(window),
+                 message="the maximized game window")
+        dialog = self.request_close(window)
+        # The close box of the maximized game window, in the screen's top right corner.
+        width = int(self.desktop.x(["xdotool", "getdisplaygeometry"]).split()[0])
+        self.desktop.x(["xdotool", "mousemove", str(width - 10), "9", "click", "1"], check=True)
+
+        time.sleep(1.5)
+        self.assertEqual(self.desktop.visible_windows(DIALOG), [dialog])
+        self.assertEqual(len(self.accessible_dialogs(client)), 1)
+        self.assertEqual(self.desktop.visible_windows(GAME), [window])
+
+        self.desktop.key("Escape")
+        self.assert_hidden_and_running(client, window)
+        self.assert_no_dialog_for(1.5)  # the refused request does not come back later
+
+    def test_moving_resizing_and_focus_changes_show_nothing(self):
+        client, window = self.start_game()
+        wait_for(lambda: "MAXIMIZED_HORZ" in self.desktop.net_wm_state(window),
+                 message="the maximized game window")
+        # A double click on the title bar restores the maximized window (a resize and a move).
+        self.desktop.x(["xdotool", "mousemove", "640", "9", "click", "--repeat", "2",
+                        "--delay", "80", "1"], check=True)
+        wait_for(lambda: "MAXIMIZED" not in self.desktop.net_wm_state(window),
+                 message="the restored game window")
+        self.desktop.x(["xdotool", "windowmove", "--sync", str(window), "100", "120"], check=True)
+        self.desktop.x(["xdotool", "windowsize", "--sync", str(window), "700", "500"], check=True)
+        self.assertIn("700x500", self.desktop.x(["xdotool", "getwindowgeometry", str(window)]))
+
+        other = subprocess.Popen(["xmessage", "-name", "other", "another program"],
+                                 env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(other.wait)
+        self.addCleanup(other.kill)
+        other_window = self.desktop.wait_window("^other$")
+        for focused in (other_window, window):
+            self.desktop.x(["xdotool", "windowactivate", "--sync", str(focused)], check=True)
+
+        self.assert_no_dialog_for(1.5)
+        self.assertEqual(self.desktop.visible_windows(GAME), [window])
+        self.assertTrue(client.running())
+
+    def test_shown_again_and_closed_again_asks_again(self):
+        self.skipTest("showing the hidden window again needs the tray icon's Activate, "
+                      "which is not built yet")
+
+
+if __name__ == "__main__":
+    main()
