@@ -319,9 +319,10 @@ class E2ETest(unittest.TestCase):
         if not BINARY:
             self.skipTest("QB_BINARY is not set")
         self._stack = contextlib.ExitStack()
+        # Registered first: a desktop that fails to start must not leave the portal's port bound.
+        self.addCleanup(self._stack.close)
         self.portal = self._stack.enter_context(Portal())
         self.desktop = self._stack.enter_context(Desktop(with_bus=self.with_bus))
-        self.addCleanup(self._stack.close)
 
     def start_client(self, *args, env=None):
         client = Client(self.desktop, args, env)
