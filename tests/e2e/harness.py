@@ -164,6 +164,14 @@ class Desktop:
         return p
 
     def __enter__(self):
+        # A desktop that fails half-way ends what it started: nothing else would.
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
         for attempt in range(5):
             n = free_display()
             xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x800x24",
