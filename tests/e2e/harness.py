@@ -174,8 +174,10 @@ class Desktop:
     def _start(self):
         for attempt in range(5):
             n = free_display()
+            # -noreset: the server would otherwise reset when its first client (the probe
+            # below) leaves, and refuse the window manager while it does.
             xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x800x24",
-                                     "-nolisten", "tcp"], stdin=subprocess.DEVNULL,
+                                     "-nolisten", "tcp", "-noreset"], stdin=subprocess.DEVNULL,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                     start_new_session=True)
             deadline = time.monotonic() + 10
