@@ -9,7 +9,7 @@ import subprocess
 import threading
 import time
 
-from harness import BUILD_DIR, E2ETest, main, wait_for
+from harness import BUILD_DIR, E2ETest, game_page, main, wait_for
 from page_steering import Steering
 
 START = "/game/play/?id=595&unid=kewt"
@@ -254,6 +254,31 @@ class ShortcutPluginTest(E2ETest):
         self.assertEqual(Rival(self, "F11").outcome, "grabbed")
         self.assertEqual(probe.call("is_registered", {"shortcut": "f11"}),
                          'error "the hot-key plug-in is not set up"')
+
+
+# Calls the plug-in's page interface and reports each outcome.
+PAGE_INTERFACE_CALLS = """<script>
+window.addEventListener('load', async () => {
+  const keys = window.__SHELL__.globalShortcut;
+  const outcome = (promise) => promise.then((v) => ({ok: true, value: v}),
+                                            (e) => ({ok: false, value: String(e)}));
+  report('calls', {register: await outcome(keys.register(['F11'])),
+                   unregister: await outcome(keys.unregister('F11')),
+                   isRegistered: await outcome(keys.isRegistered('F11'))});
+});
+</script>"""
+
+
+class PageInterfaceTest(E2ETest):
+    def test_a_portal_page_reaches_the_commands_and_is_refused(self):
+        self.portal.pages["/game/play/"] = game_page(extra=PAGE_INTERFACE_CALLS)
+        client, _ = self.start_and_wait_for_window()
+        calls = wait_for(lambda: self.portal.reports_of("calls"), timeout=30,
+                         message="the page's report")[0]["data"]
+        for name, command in (("register", "register"), ("unregister", "unregister"),
+                              ("isRegistered", "is_registered")):
+            self.assertEqual(calls[name], {"ok": False, "value":
+                             f"Command plugin:global-shortcut|{command} not allowed by ACL"})
 
 
 if __name__ == "__main__":
