@@ -1,38 +1,48 @@
-#!/usr/bin/python3
-"""Prints, as JSON, the dialogs of one process as a screen reader sees them: their texts and their
-buttons in order, with each button's place on the screen and whether it is focused or the
-default. Usage: accessible_dialogs.py PID (in the desktop's environment: DISPLAY and the session
-bus). Needs Debian's python3-gi and gir1.2-atspi-2.0, hence its own interpreter."""
+"""The dialogs of one process as a screen reader sees them: their texts and their buttons in
+order, with each button's place on the screen and whether it is focused or the default.
+
+Tests call `read_dialogs(pid, env)`. The reading itself is done over AT-SPI by this file run as a
+script with Debian's own interpreter, which has the GObject bindings (python3-gi,
+gir1.2-atspi-2.0); the process must run with its accessibility bridge on (NO_AT_BRIDGE=0)."""
 
 import json
+import subprocess
 import sys
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
+SYSTEM_PYTHON = "/usr/bin/python3"
 DIALOG_ROLES = {"alert", "dialog"}
 
 
-def collect(node, dialog):
+def read_dialogs(pid, env):
+    r = subprocess.run([SYSTEM_PYTHON, __file__, str(pid)], env=env, capture_output=True,
+                       text=True, timeout=60)
+    if r.returncode != 0:
+        raise AssertionError(f"reading the dialogs over AT-SPI failed: {r.stderr}")
+    return json.loads(r.stdout)
+
+
+def _collect(atspi, node, dialog):
     role = node.get_role_name()
     if role == "label" and node.get_name():
         dialog["texts"].append(node.get_name())
     elif role == "push button":
         states = node.get_state_set()
-        box = node.get_extents(Atspi.CoordType.SCREEN)
+        box = node.get_extents(atspi.CoordType.SCREEN)
         dialog["buttons"].append({
             "name": node.get_name(),
             "x": box.x, "y": box.y, "width": box.width, "height": box.height,
-            "focused": states.contains(Atspi.StateType.FOCUSED),
-            "default": states.contains(Atspi.StateType.IS_DEFAULT),
+            "focused": states.contains(atspi.StateType.FOCUSED),
+            "default": states.contains(atspi.StateType.IS_DEFAULT),
         })
     for i in range(node.get_child_count()):
-        collect(node.get_child_at_index(i), dialog)
+        _collect(atspi, node.get_child_at_index(i), dialog)
 
 
-def dialogs_of(pid):
+def _dialogs_of(pid):
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
     desktop = Atspi.get_desktop(0)
     found = []
     for i in range(desktop.get_child_count()):
@@ -46,10 +56,10 @@ def dialogs_of(pid):
             if not window.get_state_set().contains(Atspi.StateType.SHOWING):
                 continue
             dialog = {"role": window.get_role_name(), "texts": [], "buttons": []}
-            collect(window, dialog)
+            _collect(Atspi, window, dialog)
             found.append(dialog)
     return found
 
 
 if __name__ == "__main__":
-    print(json.dumps(dialogs_of(int(sys.argv[1])), ensure_ascii=False))
+    print(json.dumps(_dialogs_of(int(sys.argv[1])), ensure_ascii=False))

@@ -1,10 +1,9 @@
 """Closing the game window asks first: close the game, or keep it running hidden in the tray."""
 
-import json
-import os
 import subprocess
 import time
 
+from accessible_dialogs import read_dialogs
 from harness import START_PATH, E2ETest, main, wait_for
 
 TITLE = "请确认"
@@ -13,12 +12,6 @@ CLOSE_GAME = "关闭游戏"
 TO_TRAY = "最小化到系统托盘"
 DIALOG = f"^{TITLE}$"
 GAME = "^Quellbrand$"
-
-# The dialogs' texts and buttons are read the way a screen reader reads them, over AT-SPI, by a
-# helper that needs Debian's own interpreter for its GObject bindings.
-SYSTEM_PYTHON = "/usr/bin/python3"
-ACCESSIBLE_DIALOGS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                  "accessible_dialogs.py")
 
 
 class CloseConfirmationTest(E2ETest):
@@ -35,10 +28,7 @@ class CloseConfirmationTest(E2ETest):
         return self.desktop.wait_window(DIALOG, timeout=15)
 
     def accessible_dialogs(self, client):
-        r = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE_DIALOGS, str(client.proc.pid)],
-                           env=self.desktop.env, capture_output=True, text=True, timeout=60)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        return json.loads(r.stdout)
+        return read_dialogs(client.proc.pid, self.desktop.env)
 
     def confirmation_buttons(self, client):
         """The one open dialog's buttons, once it is fully there."""
