@@ -1,7 +1,196 @@
 #include "tray.hpp"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "shell/failure.hpp"
+#include "shell/process.hpp"
+#include "shell/window.hpp"
+
 namespace quellbrand {
 
-shell::Result<void> app_setup(const shell::ApplicationHandle&) { return {}; }
+namespace {
+
+constexpr std::string_view kMainWindow = "main";
+
+// The items set-up creates, in the order it creates them. The two address items are made but
+// not offered in the menu: the menu shows the game's four commands only.
+struct TrayItem {
+  const char* id;
+  const char* label;
+  bool check;
+  bool in_menu;
+};
+constexpr TrayItem kTrayItems[] = {
+    {"full_screen", "全屏模式", false, true}, {"mute", "静音模式", true, true},
+    {"refresh", "刷新", false, true},         {"official_website", "游戏官网", false, false},
+    {"contact_us", "客服中心", false, false}, {"quit", "退出", false, true},
+};
+
+// Whether the web view's audio is muted by this program; flipped only by toggle_mute.
+std::atomic<bool> muted{false};
+
+shell::Result<shell::MenuItem> new_tray_item(const shell::ApplicationHandle& app,
+                                             const TrayItem& item) {
+  if (!item.check) return shell::new_menu_item(app, item.id, item.label, true, std::nullopt);
+  auto check = shell::new_check_menu_item(app, item.id, item.label, true, false, std::nullopt);
+  if (!check) return check.error();
+  return shell::MenuItem(std::move(check).value());
+}
+
+shell::WebviewHandle main_webview(const shell::ApplicationHandle& app) {
+  auto webview = shell::find_window(app, kMainWindow);
+  if (!webview) shell::fail("the window \"main\" does not exist");
+  return *webview;
+}
+
+shell::WindowHandle main_window(const shell::ApplicationHandle& app) {
+  auto window = shell::webview_parent_window(main_webview(app));
+  if (!window) shell::fail("the window \"main\" does not exist: " + window.error().message);
+  return *window;
+}
+
+void enter_full_screen(const shell::ApplicationHandle& app) {
+  const shell::WindowHandle window = main_window(app);
+  const auto maximizable = shell::window_is_maximizable(window);
+  if (!maximizable || !*maximizable) return;
+  if (auto r = shell::set_window_fullscreen(window, true); !r)
+    shell::fail("cannot make the window full screen: " + r.error().message);
+}
+
+void reload_game(const shell::ApplicationHandle& app) {
+  if (auto r = shell::run_page_script(main_webview(app), "window.location.reload();"); !r)
+    shell::fail("cannot reload the game page: " + r.error().message);
+}
+
+void switch_mute(const shell::ApplicationHandle& app) {
+  // A request that does not reach the web view leaves the audio as it was.
+  (void)shell::run_on_platform_webview(main_webview(app), toggle_mute);
+}
+
+void quit(const shell::ApplicationHandle& app) {
+  if (shell::request_app_exit(app, 0)) return;
+  // No event loop to end: end the process here, with the same status.
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+void open_in_browser(const std::string& address) {
+  if (auto r = shell::open_address(address); !r) shell::fail(r.error().message);
+}
+
+void open_official_website(const shell::ApplicationHandle& app) {
+  open_in_browser(official_website_url(app));
+}
+
+void open_contact_page(const shell::ApplicationHandle&) {
+  open_in_browser("https://" QUELLBRAND_MAKER_HOST "/service/");
+}
+
+struct TrayCommand {
+  std::string_view id;
+  void (*run)(const shell::ApplicationHandle&);
+};
+constexpr TrayCommand kTrayCommands[] = {
+    {"full_screen", enter_full_screen},
+    {"refresh", reload_game},
+    {"mute", switch_mute},
+    {"quit", quit},
+    {"official_website", open_official_website},
+    {"contact_us", open_contact_page},
+};
+
+}  // namespace
+
+shell::Result<void> app_setup(const shell::ApplicationHandle& app) {
+  if (auto r = setup_tray(app); !r) return r.error();
+  return {};
+}
+
+shell::Result<void> setup_tray(const shell::ApplicationHandle& app) {
+  std::vector<shell::MenuItem> menu_items;
+  for (const TrayItem& entry : kTrayItems) {
+    auto item = new_tray_item(app, entry);
+    if (!item) return item.error();
+    // Items left out of the menu are released at the end of set-up.
+    if (entry.in_menu) menu_items.push_back(std::move(item).value());
+  }
+  auto menu = shell::new_menu_with_items(app, menu_items);
+  if (!menu) return menu.error();
+
+  auto builder = shell::new_tray_builder("tray");
+  builder =
+      shell::set_tray_tooltip(std::move(builder), shell::app_package_description(app).description);
+  const auto& icon = shell::app_default_icon(app);
+  if (!icon) shell::fail("the compiled-in context has no default window icon");
+  builder = shell::set_tray_icon_image(std::move(builder), shell::clone_icon_image(*icon));
+  builder = shell::set_tray_menu(std::move(builder), *menu);
+  builder = shell::set_tray_left_click_menu(std::move(builder), false);
+  builder = shell::set_tray_menu_handler(
+      std::move(builder), [](const shell::ApplicationHandle& app, shell::MenuSelection event) {
+        handle_tray_menu_event(app, std::move(event));  // tray_menu_handler_entry
+      });
+  builder = shell::set_tray_icon_handler(
+      std::move(builder), [](const shell::TrayHandle& tray, shell::TrayMouseEvent event) {
+        handle_tray_icon_event(tray, std::move(event));  // tray_icon_handler_entry
+      });
+  // Without a notification area the game runs without its tray icon.
+  shell::release_tray_icon(shell::build_tray_icon(std::move(builder), app));
+  return {};
+}
+
+void handle_tray_menu_event(const shell::ApplicationHandle& app, shell::MenuSelection event) {
+  for (const TrayCommand& command : kTrayCommands) {
+    if (command.id == event.id) {
+      command.run(app);
+      return;
+    }
+  }
+}
+
+void handle_tray_icon_event(const shell::TrayHandle& tray, shell::TrayMouseEvent event) {
+  const bool left_release = event.kind == shell::TrayMouseEvent::Kind::Click &&
+                            event.button == shell::MouseButton::Left &&
+                            event.button_state == shell::MouseButtonState::Up;
+  if (!left_release) return;
+  const auto webview = shell::find_window(shell::tray_app(tray), kMainWindow);
+  if (!webview) return;
+  const auto window = shell::webview_parent_window(*webview);
+  if (!window) return;
+  (void)shell::show_window(*window);
+  (void)shell::focus_window(*window);
+}
+
+void toggle_mute(shell::PlatformWebView webview) {
+  // One atomic read-modify-write: the flag goes from `was` to its negation.
+  bool was = muted.load(std::memory_order_seq_cst);
+  while (!muted.compare_exchange_weak(was, !was, std::memory_order_seq_cst)) {
+  }
+  auto core = webview.core_webview();
+  if (!core) shell::fail("the web view has no engine web view: " + core.error().message);
+  auto audio = core->audio_control();
+  if (!audio) shell::fail("the web view has no audio control: " + audio.error().message);
+  (void)audio->set_is_muted(!was);
+}
+
+std::string official_website_url(const shell::ApplicationHandle& app) {
+  const auto& windows = shell::app_config(app).app.windows;
+  if (windows.empty()) shell::fail("the configuration has no window");
+  return without_login_page(shell::format_window_url(windows.front().url));
+}
+
+std::string without_login_page(std::string_view address) {
+  constexpr std::string_view kLoginPage = "client/login.php";
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t found = address.find(kLoginPage, at);
+    out += address.substr(at, found - at);
+    if (found == std::string_view::npos) return out;
+    at = found + kLoginPage.size();
+  }
+}
 
 }  // namespace quellbrand

@@ -1,0 +1,161 @@
+// The tray's pure parts: the official site's address, what the notification area is handed, and
+// the handlers' dispatch on events that must not reach the application.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "context.hpp"
+#include "gtk/tray_conversions.hpp"
+#include "tray.hpp"
+
+namespace {
+
+using quellbrand::without_login_page;
+using shell::detail::cut_to_utf16_units;
+
+TEST(OfficialWebsite, EveryLoginPageIsRemovedInOnePass) {
+  const struct {
+    std::string address, expected;
+  } cases[] = {
+      {"", ""},
+      {"https://www.pomo.example/", "https://www.pomo.example/"},
+      {"https://www.pomo.example/client/login.php", "https://www.pomo.example/"},
+      {"https://a.example/client/login.php?next=client/login.php#client/login.php",
+       "https://a.example/?next=#"},
+      {"client/login.phpclient/login.php", ""},
+      // What a removal brings together is not looked at again.
+      {"client/loginclient/login.php.php", "client/login.php"},
+      {"client/login.ph", "client/login.ph"},
+      {"Client/Login.php", "Client/Login.php"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(without_login_page(c.address), c.expected) << c.address;
+}
+
+TEST(OfficialWebsite, TheCompiledInStartAddressIsKeptAsItIs) {
+  auto context = quellbrand::build_context();
+  ASSERT_TRUE(context.ok()) << context.error().message;
+  const std::string start = shell::format_window_url(context->config.app.windows.front().url);
+  EXPECT_EQ(without_login_page(start), QUELLBRAND_PORTAL_ORIGIN "/game/play/?id=595&unid=kewt");
+}
+
+TEST(TrayTooltip, IsCutTo128Utf16CodeUnitsWithoutSplittingACharacter) {
+  const std::string emoji = "\xF0\x9F\x8E\xAE";  // U+1F3AE: a surrogate pair in UTF-16
+  const std::string cjk = "\xE6\xB8\xB8";        // U+6E38: one unit, three bytes
+  const struct {
+    std::string text, expected;
+  } cases[] = {
+      {"Quellbrand", "Quellbrand"},
+      {"", ""},
+      {std::string(128, 'a'), std::string(128, 'a')},
+      {std::string(130, 'a'), std::string(128, 'a')},
+      {[&] {
+         std::string s;
+         for (int i = 0; i < 130; ++i) s += cjk;
+         return s;
+       }(),
+       [&] {
+         std::string s;
+         for (int i = 0; i < 128; ++i) s += cjk;
+         return s;
+       }()},
+      // The pair fits exactly in the last two units.
+      {std::string(126, 'a') + emoji + "b", std::string(126, 'a') + emoji},
+      // Only one unit is left: the whole pair goes, not half of it.
+      {std::string(127, 'a') + emoji, std::string(127, 'a')},
+      {std::string(127, 'a') + emoji + "b", std::string(127, 'a')},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cut_to_utf16_units(c.text, shell::detail::kTooltipUtf16Units), c.expected)
+        << c.text.size() << " bytes";
+}
+
+TEST(TrayIcon, PixelsBecomeArgbInNetworkByteOrder) {
+  const shell::Image image{2, 1, {0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0x00}};
+  EXPECT_EQ(shell::detail::argb32_network_order(image),
+            (std::vector<std::uint8_t>{0x44, 0x11, 0x22, 0x33, 0x00, 0xAA, 0xBB, 0xCC}));
+
+  for (const shell::Image& malformed : {shell::Image{2, 1, {1, 2, 3, 4}}, shell::Image{0, 0, {}},
+                                        shell::Image{1, 1, {1, 2, 3, 4, 5}}})
+    EXPECT_TRUE(shell::detail::argb32_network_order(malformed).empty());
+
+  auto context = quellbrand::build_context();
+  ASSERT_TRUE(context.ok());
+  EXPECT_EQ(shell::detail::argb32_network_order(*context->default_window_icon).size(), 4096u);
+}
+
+TEST(MenuAccelerator, BecomesTheMenuProtocolsKeyList) {
+  using Keys = std::vector<std::string>;
+  const struct {
+    const char* text;
+    Keys keys;
+  } good[] = {
+      {"Q", {"Q"}},
+      {"Ctrl+Shift+Q", {"Control", "Shift", "Q"}},
+      {"CmdOrCtrl+F11", {"Control", "F11"}},
+      {"alt+super+Escape", {"Alt", "Super", "Escape"}},
+  };
+  for (const auto& c : good) {
+    auto keys = shell::detail::accelerator_keys(c.text);
+    ASSERT_TRUE(keys.ok()) << c.text << ": " << keys.error().message;
+    EXPECT_EQ(*keys, c.keys) << c.text;
+  }
+  for (const char* bad : {"", "Ctrl+", "+Q", "Ctrl++Q", "Hyper+Q"})
+    EXPECT_FALSE(shell::detail::accelerator_keys(bad).ok()) << bad;
+}
+
+// The handlers are given no application here: an event they act on reaches for it and ends the
+// process with 101, so a child that gets to its own exit code acted on nothing.
+constexpr int kActedOnNothing = 7;
+
+TEST(TrayMenuEvent, IdsThatNameNoCommandDoNothing) {
+  const std::vector<std::string> ids = {
+      "",          "Quit",        "quit ", " mute",    "full-screen",
+      "refresh\n", "contact_us2", "tray",  "静音模式", std::string("mute\0", 5),
+  };
+  EXPECT_EXIT(
+      {
+        for (const auto& id : ids) quellbrand::handle_tray_menu_event({}, shell::MenuSelection{id});
+        std::exit(kActedOnNothing);
+      },
+      testing::ExitedWithCode(kActedOnNothing), "");
+  // A known id does reach for the application.
+  EXPECT_EXIT(quellbrand::handle_tray_menu_event({}, shell::MenuSelection{"refresh"}),
+              testing::ExitedWithCode(101), "panicked at");
+}
+
+TEST(TrayIconEvent, OnlyTheLeftButtonsReleaseActs) {
+  using Kind = shell::TrayMouseEvent::Kind;
+  using shell::MouseButton;
+  using shell::MouseButtonState;
+  auto event = [](Kind kind, MouseButton button, MouseButtonState state) {
+    shell::TrayMouseEvent e;
+    e.kind = kind;
+    e.id = "tray";
+    e.button = button;
+    e.button_state = state;
+    return e;
+  };
+  const std::vector<shell::TrayMouseEvent> ignored = {
+      event(Kind::Click, MouseButton::Left, MouseButtonState::Down),
+      event(Kind::Click, MouseButton::Right, MouseButtonState::Down),
+      event(Kind::Click, MouseButton::Right, MouseButtonState::Up),
+      event(Kind::Click, MouseButton::Middle, MouseButtonState::Down),
+      event(Kind::Click, MouseButton::Middle, MouseButtonState::Up),
+      // Not clicks, whatever their button fields hold.
+      event(Kind::Enter, MouseButton::Left, MouseButtonState::Up),
+      event(Kind::Move, MouseButton::Left, MouseButtonState::Up),
+      event(Kind::Leave, MouseButton::Left, MouseButtonState::Up),
+  };
+  EXPECT_EXIT(
+      {
+        for (const auto& e : ignored) quellbrand::handle_tray_icon_event({}, e);
+        std::exit(kActedOnNothing);
+      },
+      testing::ExitedWithCode(kActedOnNothing), "");
+  EXPECT_EXIT(quellbrand::handle_tray_icon_event(
+                  {}, event(Kind::Click, MouseButton::Left, MouseButtonState::Up)),
+              testing::ExitedWithCode(101), "panicked at");
+}
+
+}  // namespace
