@@ -137,8 +137,29 @@ class CloseConfirmationTest(E2ETest):
         self.assertTrue(client.running())
 
     def test_shown_again_and_closed_again_asks_again(self):
-        self.skipTest("showing the hidden window again needs the tray icon's Activate, "
-                      "which is not built yet")
+        try:
+            from tray_host import TrayHost, Watcher
+        except ImportError:
+            self.skipTest("showing the hidden window again needs the tray icon's Activate, "
+                          "which is not built yet")
+        watcher = Watcher(self.desktop)
+        self.addCleanup(watcher.stop)
+        client, window = self.start_game()
+        tray = TrayHost(self.desktop, watcher.wait_registration())
+
+        self.request_close(window)
+        self.confirmation_buttons(client)
+        self.desktop.key("Escape")
+        self.assert_hidden_and_running(client, window)
+
+        tray.activate()  # a left click on the tray icon
+        self.desktop.wait_window(GAME)
+        self.assertEqual(self.desktop.visible_windows(GAME), [window])
+        self.request_close(window)
+        buttons = self.confirmation_buttons(client)
+        self.assertEqual([b["name"] for b in buttons], [CLOSE_GAME, TO_TRAY])
+        self.desktop.key("Return")
+        self.assertEqual(client.wait_exit(), 0)
 
 
 if __name__ == "__main__":
