@@ -5,6 +5,7 @@ import time
 
 from accessible_dialogs import read_dialogs
 from harness import START_PATH, E2ETest, main, wait_for
+from tray_host import TrayHost, Watcher
 
 TITLE = "请确认"
 MESSAGE = "确认要关闭该游戏吗?"
@@ -137,11 +138,6 @@ class CloseConfirmationTest(E2ETest):
         self.assertTrue(client.running())
 
     def test_shown_again_and_closed_again_asks_again(self):
-        try:
-            from tray_host import TrayHost, Watcher
-        except ImportError:
-            self.skipTest("showing the hidden window again needs the tray icon's Activate, "
-                          "which is not built yet")
         watcher = Watcher(self.desktop)
         self.addCleanup(watcher.stop)
         client, window = self.start_game()
