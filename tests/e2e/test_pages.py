@@ -61,7 +61,7 @@ window.addEventListener('load', async () => {
                   after: Notification.permission, dialogsReplaced: replaced};
   if (replaced) {
     const started = Date.now();
-    result.alert = window.alert('门户提示');
+    result.alert = typeof window.alert('门户提示');
     const answer = window.confirm('门户确认?');
     result.confirmIsPromise = answer instanceof Promise;
     result.confirm = await settle(answer);
@@ -338,7 +338,7 @@ class PagesTest(E2ETest):
         self.assertEqual(self.client_windows(client), [window], "no dialog window")
         if not calls["dialogsReplaced"]:
             self.skipTest("the dialog plug-in gives pages no alert or confirm yet")
-        self.assertIsNone(calls["alert"])
+        self.assertEqual(calls["alert"], "undefined", "alert returns at once")
         self.assertTrue(calls["confirmIsPromise"])
         self.assertEqual(calls["confirm"],
                          {"error": "Command plugin:dialog|confirm not allowed by ACL"})
