@@ -33,7 +33,7 @@ MenuItemImpl::MenuItemImpl(App& app, std::string id, bool check)
 }
 
 MenuItemImpl::~MenuItemImpl() {
-  g_signal_handler_disconnect(item.get(), activated_id_);
+  if (item && activated_id_) g_signal_handler_disconnect(item.get(), activated_id_);
 }
 
 std::string MenuItemImpl::label() const {

@@ -69,7 +69,11 @@ class AudioServer:
 
     def stop(self):
         self.proc.terminate()
-        self.proc.wait(timeout=10)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
 
 
 class TrayTest(E2ETest):
@@ -178,6 +182,25 @@ class TrayTest(E2ETest):
         # The left button never opens the menu.
         time.sleep(0.5)
         self.assertEqual(self.popup_menus(), [])
+
+    def test_left_click_shows_the_window_the_close_confirmation_hid(self):
+        client, window, host = self.start_with_tray()
+        self.desktop.x(["xdotool", "windowactivate", "--sync", str(window)], check=True)
+        self.desktop.key("--clearmodifiers", "alt+F4")
+        self.desktop.wait_window("^请确认$", timeout=15)
+        self.desktop.key("Escape")  # keeps the game running in the tray
+        wait_for(lambda: not self.desktop.visible_windows("^Quellbrand$"),
+                 message="the game window hidden")
+
+        host.secondary_activate(20, 780)
+        time.sleep(1)
+        self.assertEqual(self.desktop.visible_windows("^Quellbrand$"), [])
+
+        host.activate(20, 780)
+        wait_for(lambda: self.desktop.visible_windows("^Quellbrand$") == [window],
+                 message="the game window shown again")
+        wait_for(lambda: self.active_window() == window, message="the game window in front")
+        self.assertTrue(client.running())
 
     def test_middle_click_and_opening_the_menu_change_nothing(self):
         client, window, host = self.start_with_tray()
