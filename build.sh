@@ -2,16 +2,22 @@
 # Installs what is missing (Debian 12, as root), builds, and runs the client or the tests.
 #   bash build.sh run    build and start the client on this desktop
 #   bash build.sh test   build with warnings as errors and run every test
+#   bash build.sh bench  build optimized and measure: micro-benchmarks, then against peers
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
   libdbusmenu-glib-dev libnotify-dev libbrotli-dev nlohmann-json3-dev fonts-noto-cjk xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick dbus
-  python3 python3-gi gir1.2-glib-2.0 gir1.2-atspi-2.0 at-spi2-core clang libclang-rt-14-dev
+  python3 python3-gi gir1.2-glib-2.0 gir1.2-atspi-2.0 at-spi2-core clang-16 libclang-rt-16-dev
   libbenchmark-dev pulseaudio pulseaudio-utils)
-# The end-to-end build points the game portal at a stub on loopback.
+# The peers the benchmark measures the client against (beside its own bare WebKitGTK window).
+BENCH_PACKAGES=(chromium)
+# The end-to-end build points the game portal at a stub on loopback; so does the benchmark's.
 TEST_PORTAL_ORIGIN=http://127.0.0.1:18431
+BENCH_PORT=18446
+# Library state that stays at the client's exit, one named library a line.
+LSAN_SUPPRESSIONS="$PWD/tests/lsan.supp"
 JOBS=$(nproc)
 
 install_missing() {
@@ -44,13 +50,27 @@ case "${1:-}" in
     configure_and_build build-test -DQUELLBRAND_WERROR=ON \
       -DQUELLBRAND_PORTAL_ORIGIN="$TEST_PORTAL_ORIGIN"
     (cd build-test && ctest --output-on-failure -j "$JOBS")
-    # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+    # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included.
     configure_and_build build-asan -DQUELLBRAND_WERROR=ON -DQUELLBRAND_SANITIZE=ON \
-      -DQUELLBRAND_E2E=OFF -DCMAKE_BUILD_TYPE=Debug
-    (cd build-asan && ctest --output-on-failure -j "$JOBS")
+      -DCMAKE_BUILD_TYPE=Debug -DQUELLBRAND_PORTAL_ORIGIN="$TEST_PORTAL_ORIGIN"
+    (cd build-asan && LSAN_OPTIONS="suppressions=$LSAN_SUPPRESSIONS:print_suppressions=0" \
+      UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$JOBS")
+    # Fuzzing with libFuzzer: each target about a minute from its seed corpus, side by side.
+    CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -DQUELLBRAND_FUZZ=ON \
+      -DQUELLBRAND_SANITIZE=ON -DQUELLBRAND_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-fuzz -j "$JOBS" --target fuzz_targets
+    (cd build-fuzz/tests/fuzz && ctest --output-on-failure -j "$JOBS")
+    ;;
+  bench)
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DQUELLBRAND_TESTS=OFF \
+      -DQUELLBRAND_BENCH=ON -DQUELLBRAND_PORTAL_ORIGIN="http://127.0.0.1:$BENCH_PORT"
+    ./build-bench/bench/channel_bench
+    python3 bench/compare_peers.py --port "$BENCH_PORT" --quellbrand build-bench/quellbrand \
+      --bare-window build-bench/bench/bare_window --bare-echo build-bench/bench/bare_echo
     ;;
   *)
-    echo "usage: bash build.sh run|test" >&2
+    echo "usage: bash build.sh run|test|bench" >&2
     exit 2
     ;;
 esac
