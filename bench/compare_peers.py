@@ -3,7 +3,8 @@
 
 Launch: from starting the program to the page's load event, which the page reports with a POST
 that the server timestamps. Idle memory: PSS summed over every process of the program (its web
-and network processes included), a few seconds after the load event. Channel throughput:
+and network processes included), a few seconds after the load event, read while no other
+WebKit or Chromium process runs on the machine. Channel throughput:
 awaited window.__SHELL__.core.invoke("greet", ...) calls per second in Quellbrand against the
 same loop over a bare script-message-with-reply echo. Each run gets its own Xvfb, window
 manager and session bus. Prints medians and ratios; --json keeps every sample.
@@ -142,9 +143,29 @@ class Server:
         self.httpd.server_close()
 
 
-def processes_of(session):
+def environment_home(pid):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            for item in f.read().split(b"\0"):
+                if item.startswith(b"HOME="):
+                    return item[5:].decode(errors="replace")
+    except OSError:
+        pass
+    return None
+
+
+def executable_folder(pid):
+    try:
+        return os.path.dirname(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return None
+
+
+def processes_of(session, home=None, infrastructure=()):
     """The program's processes: its session (it was started as a session leader) and every
-    descendant of it, wherever it went."""
+    descendant of it; with `home`, also the helpers it started from its own folder that went
+    off on their own (Chromium's crash handlers), but not the desktop's services (`home` is the
+    desktop's, `infrastructure` its own processes)."""
     stats = {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
@@ -158,6 +179,11 @@ def processes_of(session):
         stats[int(name)] = (int(fields[1]), int(fields[3]))  # ppid, session
     found = {pid for pid, (_, sid) in stats.items() if sid == session}
     found.add(session)
+    if home:
+        folders = {executable_folder(pid) for pid in found if pid in stats} - {None}
+        found |= {pid for pid, (ppid, _) in stats.items()
+                  if pid not in infrastructure and ppid not in infrastructure
+                  and executable_folder(pid) in folders and environment_home(pid) == home}
     grew = True
     while grew:
         grew = False
@@ -190,9 +216,45 @@ def pss_kib(pids, show=False):
     return total
 
 
-def stop(proc):
+# PSS splits a shared page among every process that maps it, so another browser engine running
+# on the machine lowers the reading. Memory is read only while no process outside the measured
+# program maps one of these.
+ENGINE_FILES = ("libjavascriptcoregtk-4.1.so", "libwebkit2gtk-4.1.so", "/usr/lib/chromium/")
+
+
+def foreign_engine_processes(own):
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit() or int(name) in own:
+            continue
+        try:
+            with open(f"/proc/{name}/maps") as f:
+                maps = f.read()
+        except OSError:
+            continue
+        if any(engine in maps for engine in ENGINE_FILES):
+            found.append(int(name))
+    return found
+
+
+def quiet_pss_kib(own_processes, show, wait=120):
+    """PSS of the program once no other engine process is about, or None after `wait` s."""
+    deadline = time.monotonic() + wait
+    while True:
+        pids = own_processes()
+        foreign = foreign_engine_processes(set(pids))
+        if not foreign:
+            return pss_kib(pids, show)
+        if time.monotonic() > deadline:
+            print(f"    memory not read: other engine processes kept running: {foreign}",
+                  file=sys.stderr)
+            return None
+        time.sleep(1)
+
+
+def stop(proc, home=None, infrastructure=()):
     for sig in (signal.SIGTERM, signal.SIGKILL):
-        pids = processes_of(proc.pid)
+        pids = processes_of(proc.pid, home, infrastructure)
         for pid in pids:
             try:
                 os.kill(pid, sig)
@@ -200,7 +262,8 @@ def stop(proc):
                 pass
         try:
             proc.wait(timeout=5)
-            if not any(os.path.exists(f"/proc/{p}") for p in processes_of(proc.pid)):
+            if not any(os.path.exists(f"/proc/{p}")
+                       for p in processes_of(proc.pid, home, infrastructure)):
                 return
         except subprocess.TimeoutExpired:
             pass
@@ -254,10 +317,12 @@ def one_run(server, program, url, page, token, timeout, settle, show=False):
             pss = None
             if settle is not None:
                 time.sleep(settle)
-                pss = pss_kib(processes_of(proc.pid), show)
+                infrastructure = {p.pid for p in desktop.procs} | {watcher.pid}
+                pss = quiet_pss_kib(
+                    lambda: processes_of(proc.pid, desktop.home, infrastructure), show)
             return launch, report, pss
         finally:
-            stop(proc)
+            stop(proc, desktop.home, {p.pid for p in desktop.procs} | {watcher.pid})
             watcher.terminate()
             watcher.wait()
             shutil.rmtree(profile, ignore_errors=True)
@@ -265,6 +330,10 @@ def one_run(server, program, url, page, token, timeout, settle, show=False):
 
 def median(values):
     return statistics.median(values) if values else float("nan")
+
+
+def spread(values, scale, digits):
+    return f"{min(values) * scale:.{digits}f}–{max(values) * scale:.{digits}f}" if values else ""
 
 
 def main():
@@ -287,6 +356,8 @@ def main():
     parser.add_argument("--json", help="write every sample to this file")
     parser.add_argument("--verbose", action="store_true", help="show PSS process by process")
     args = parser.parse_args()
+    # Stopped from outside, it still ends every program and desktop it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
     url = f"http://127.0.0.1:{args.port}{PLAY_PATH}"
     server = Server(args.port)
@@ -305,9 +376,11 @@ def main():
                 seconds, _, kib = one_run(server, program, url, LAUNCH_PAGE % {"token": token},
                                           token, args.timeout, args.settle, args.verbose)
                 launch[program.name].append(seconds)
-                pss[program.name].append(kib)
+                if kib is not None:
+                    pss[program.name].append(kib)
+                memory = f"{kib / 1024:.1f} MB" if kib is not None else "not read"
                 print(f"run {run + 1}: {program.name}: launch {seconds * 1000:.0f} ms, "
-                      f"PSS {kib / 1024:.1f} MB", flush=True)
+                      f"PSS {memory}", flush=True)
             for name, program in (("Quellbrand", peers[0]), ("bare echo", echo)):
                 counter += 1
                 token = f"t{counter}"
@@ -324,10 +397,12 @@ def main():
 
     q = "Quellbrand"
     print("\nMedians over", args.runs, "runs")
-    print(f"{'program':<24}{'launch → load (ms)':>20}{'idle PSS (MB)':>16}")
+    print(f"{'program':<24}{'launch → load (ms)':>20}{'(range)':>13}{'idle PSS (MB)':>16}"
+          f"{'(range)':>14}")
     for p in peers:
         print(f"{p.name:<24}{median(launch[p.name]) * 1000:>20.0f}"
-              f"{median(pss[p.name]) / 1024:>16.1f}")
+              f"{spread(launch[p.name], 1000, 0):>13}{median(pss[p.name]) / 1024:>16.1f}"
+              f"{spread(pss[p.name], 1 / 1024, 1):>14}")
     bare = "bare WebKitGTK window"
     print(f"\nlaunch: Quellbrand / bare window = {median(launch[q]) / median(launch[bare]):.3f}"
           " (target ≤ 1.05)")
@@ -336,8 +411,9 @@ def main():
               f"{median(launch[q]) / median(launch['Chromium --app']):.3f} (target ≤ 0.95)")
     print(f"idle PSS: Quellbrand - bare window = "
           f"{(median(pss[q]) - median(pss[bare])) / 1024:+.1f} MB (target ≤ +10 MB)")
-    print(f"channel: Quellbrand {median(rates[q]):.0f} calls/s, bare echo "
-          f"{median(rates['bare echo']):.0f} calls/s, ratio "
+    print(f"channel: Quellbrand {median(rates[q]):.0f} calls/s ({spread(rates[q], 1, 0)}), "
+          f"bare echo {median(rates['bare echo']):.0f} calls/s "
+          f"({spread(rates['bare echo'], 1, 0)}), ratio "
           f"{median(rates[q]) / median(rates['bare echo']):.3f} (target ≥ 0.9)")
     if args.json:
         with open(args.json, "w") as f:
