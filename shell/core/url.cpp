@@ -17,30 +17,53 @@ int hex_value(char c) {
   return -1;
 }
 
-// Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
+// Decodes UTF-8 as the Encoding Standard does: every maximal ill-formed subsequence becomes one
+// U+FFFD, and NUL is an ordinary character.
 std::string utf8_lossy(std::string_view bytes) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(bytes.size());
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p < end) {
-    const char* bad = nullptr;
-    g_utf8_validate(p, end - p, &bad);
-    if (bad == nullptr || bad == end) {
-      out.append(p, end);
-      break;
+  std::size_t start = 0;  // where the sequence being read began
+  int needed = 0, seen = 0;
+  unsigned lower = 0x80, upper = 0xBF;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (needed == 0) {
+      start = i;
+      if (b <= 0x7F) {
+        out += static_cast<char>(b);
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lower = 0xA0;
+        if (b == 0xED) upper = 0x9F;
+        needed = 2;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lower = 0x90;
+        if (b == 0xF4) upper = 0x8F;
+        needed = 3;
+      } else {
+        out += kReplacement;
+      }
+      continue;
     }
-    out.append(p, bad);
-    out += "\xEF\xBF\xBD";
-    // Skip the longest prefix of a valid sequence, at least one byte.
-    const auto lead = static_cast<unsigned char>(*bad);
-    int len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    int taken = 1;
-    while (taken < len && bad + taken < end &&
-           (static_cast<unsigned char>(bad[taken]) & 0xC0) == 0x80)
-      ++taken;
-    p = bad + taken;
+    if (b < lower || b > upper) {
+      // The sequence ends before this byte, which is read again on its own.
+      needed = seen = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      out += kReplacement;
+      --i;
+      continue;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+    if (++seen == needed) {
+      out.append(bytes.substr(start, i + 1 - start));
+      needed = seen = 0;
+    }
   }
+  if (needed != 0) out += kReplacement;
   return out;
 }
 
@@ -79,6 +102,8 @@ std::optional<std::pair<std::string, std::string>> QueryPairs::next() {
 
 Result<Url> parse_url(std::string_view text) {
   const std::string owned(text);
+  // The URL reader stops at a NUL; such a text is no address.
+  if (owned.find('\0') != std::string::npos) return make_error("URL with a NUL byte");
   glib::ErrorPtr error;
   UriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, &error.out()));
   if (!uri) return make_error("invalid URL " + owned + ": " + glib::error_text(error.get()));

@@ -1,9 +1,5 @@
 // A plain reading of the URL standard's application/x-www-form-urlencoded parser, to compare our
-// reader with: percent-decode, '+' as a space, then UTF-8 decode with replacement. Two
-// differences of our reader are accepted: it marks a run of bad bytes with one U+FFFD where the
-// standard may give several (overlong forms, surrogates), and it turns a NUL byte into U+FFFD
-// (GLib's validator refuses NUL). The reference therefore reads NUL as bad, and both sides are
-// compared with runs of U+FFFD collapsed (`collapse_replacements`).
+// reader with: percent-decode, '+' as a space, then UTF-8 decode with replacement.
 #pragma once
 
 #include <cstddef>
@@ -41,9 +37,7 @@ inline std::string utf8_decode_with_replacement(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (needed == 0) {
-      if (byte == 0) {
-        out += "\xEF\xBF\xBD";
-      } else if (byte <= 0x7F) {
+      if (byte <= 0x7F) {
         out += static_cast<char>(byte);
       } else if (byte >= 0xC2 && byte <= 0xDF) {
         needed = 1;

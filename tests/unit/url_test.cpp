@@ -18,6 +18,7 @@ TEST(Url, SplitsWithoutDecoding) {
   EXPECT_EQ(shell::url_query(shell::parse_url("http://h/p?").value()), "");
   EXPECT_FALSE(shell::parse_url("not a url").ok());
   EXPECT_FALSE(shell::parse_url("").ok());
+  EXPECT_FALSE(shell::parse_url(std::string_view("http://h/\0?q", 12)).ok());
 }
 
 TEST(QueryPairs, DecodeAsFormUrlencoded) {
@@ -34,7 +35,12 @@ TEST(QueryPairs, DecodeAsFormUrlencoded) {
       {"%64omain=%7312", {{"domain", "s12"}}},
       {"x=%zz%4&y=%", {{"x", "%zz%4"}, {"y", "%"}}},  // malformed escapes stay
       {"n=%E5%8F%8C%E7%BA%BF", {{"n", "双线"}}},
-      {"n=%FF", {{"n", "\xEF\xBF\xBD"}}},  // not UTF-8
+      {"n=%FF", {{"n", "\xEF\xBF\xBD"}}},                                  // not UTF-8
+      {"n=a%00b", {{"n", std::string("a\0b", 3)}}},                        // NUL is a character
+      {"n=%E0%80%80", {{"n", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}},    // overlong: one each
+      {"n=%ED%A0%80x", {{"n", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"}}},  // a surrogate
+      {"n=%E5%8F", {{"n", "\xEF\xBF\xBD"}}},                               // cut short: one
+      {"n=%F0%9F%98%80", {{"n", "\xF0\x9F\x98\x80"}}},
   };
   for (const auto& c : cases) {
     shell::QueryPairs pairs(c.query);
