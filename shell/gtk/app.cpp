@@ -6,7 +6,7 @@
 
 #include "gtk/app_impl.hpp"
 #include "gtk/pixbuf.hpp"
-#include "plugins/core_plugins.hpp"
+#include "gtk/plugins/core_plugins.hpp"
 #include "shell/failure.hpp"
 
 namespace shell {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gtk/app_impl.hpp"
-#include "gtk/dialog_payload.hpp"
+#include "gtk/plugins/dialog_payload.hpp"
 #include "shell/dialog.hpp"
 #include "window_event.hpp"
 

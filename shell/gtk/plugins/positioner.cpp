@@ -1,7 +1,7 @@
 // The positioner plug-in: moves the calling page's window to one of nine places on the work
 // area of its monitor.
 #include "gtk/window_geometry.hpp"
-#include "plugins/command_table.hpp"
+#include "gtk/plugins/command_table.hpp"
 #include "shell/plugin.hpp"
 
 namespace shell {

@@ -1,7 +1,7 @@
 // The core plug-in "webview": the calling web view's size and its position in its window.
 #include "gtk/app_impl.hpp"
-#include "plugins/command_table.hpp"
-#include "plugins/core_plugins.hpp"
+#include "gtk/plugins/command_table.hpp"
+#include "gtk/plugins/core_plugins.hpp"
 
 namespace shell::detail {
 

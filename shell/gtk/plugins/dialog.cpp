@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "gtk/dialog.hpp"
-#include "gtk/dialog_payload.hpp"
+#include "gtk/plugins/dialog_payload.hpp"
 #include "shell/app.hpp"
 #include "shell/dialog.hpp"
 #include "shell/plugin.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "plugins/command_table.hpp"
+#include "gtk/plugins/command_table.hpp"
 #include "shell/plugin.hpp"
 #include "shell/process.hpp"
 

@@ -1,6 +1,6 @@
 // The core plug-in "app": the application's name and version and the shell's version.
-#include "plugins/command_table.hpp"
-#include "plugins/core_plugins.hpp"
+#include "gtk/plugins/command_table.hpp"
+#include "gtk/plugins/core_plugins.hpp"
 #include "shell/app.hpp"
 #include "shell/webview.hpp"
 

@@ -1,7 +1,7 @@
 // The core plug-in "window": a page's queries about its own window, and its title.
 #include "gtk/window_geometry.hpp"
-#include "plugins/command_table.hpp"
-#include "plugins/core_plugins.hpp"
+#include "gtk/plugins/command_table.hpp"
+#include "gtk/plugins/core_plugins.hpp"
 
 namespace shell::detail {
 

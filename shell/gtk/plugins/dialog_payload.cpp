@@ -1,4 +1,4 @@
-#include "gtk/dialog_payload.hpp"
+#include "gtk/plugins/dialog_payload.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "plugins/command_table.hpp"
+#include "gtk/plugins/command_table.hpp"
 
 #include "shell/webview.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/glib_ptr.hpp"
-#include "plugins/command_table.hpp"
+#include "gtk/plugins/command_table.hpp"
 #include "shell/app.hpp"
 #include "shell/plugin.hpp"
 

@@ -1,4 +1,4 @@
-#include "plugins/core_plugins.hpp"
+#include "gtk/plugins/core_plugins.hpp"
 
 #include <algorithm>
 
