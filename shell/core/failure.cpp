@@ -21,8 +21,14 @@ std::string failure_report_text(std::string_view thread_name, std::string_view f
   return text;
 }
 
+bool on_main_thread() {
+  // The process's first thread has the process id as its thread id.
+  static thread_local const bool main = getpid() == static_cast<pid_t>(syscall(SYS_gettid));
+  return main;
+}
+
 std::string current_thread_name() {
-  if (getpid() == static_cast<pid_t>(syscall(SYS_gettid))) return "main";
+  if (on_main_thread()) return "main";
   char name[32] = {};
   if (pthread_getname_np(pthread_self(), name, sizeof name) == 0 && name[0] != '\0') return name;
   return "<unnamed>";
@@ -35,6 +41,10 @@ void fail(std::string_view message, FailureExit exit, std::source_location where
   std::fflush(stderr);
   if (exit == FailureExit::Abort) std::abort();
   std::exit(101);
+}
+
+void assert_main_thread(std::source_location where) {
+  if (!on_main_thread()) fail("called off the main thread", FailureExit::Abort, where);
 }
 
 std::string allocation_failure_text(std::size_t bytes) {

@@ -1,9 +1,8 @@
-// The six steps of a page's command request: key, origin, access, kind, test, dispatch.
+// A page's command request: its key, its origin, its access, and where it goes.
 #include "core/ipc_request.hpp"
 
-#include <cstdio>
-
 #include "core/invoke_key.hpp"
+#include "shell/log.hpp"
 
 namespace shell {
 
@@ -43,15 +42,14 @@ PluginDispatch dispatch_plugin_command(const std::vector<PluginPtr>& plugins, st
 
 bool handle_ipc_request(const CommandAuthority* authority, std::string_view invoke_key,
                         IpcCall call, const CommandDispatcher& dispatcher) {
-  // 1. The key: a request without the right one is not answered at all.
+  // A request without the right key is not answered at all: a page without it learns nothing.
   if (!invoke_key_matches(invoke_key, call.message.key)) {
-    std::fputs("quellbrand: dropped a command request that did not carry the invoke key\n", stderr);
+    log_error("dropped a command request that did not carry the invoke key");
     return false;
   }
   const std::string& text = call.message.command;
-  // 2. The origin, from the calling page's address.
   const RequestOrigin origin = classify_request_origin(call.page_url);
-  // 3. Access, under the authority's lock; nothing is dispatched while it is held.
+  // Access is resolved under the authority's lock; nothing is dispatched while it is held.
   std::optional<std::vector<const CommandGrant*>> granted;
   bool app_commands_tested = false;
   if (authority) {
@@ -62,15 +60,14 @@ bool handle_ipc_request(const CommandAuthority* authority, std::string_view invo
   }
   CommandRequest request{call.webview, text, std::move(call.message.payload), std::move(call.reply),
                          granted.value_or(std::vector<const CommandGrant*>{})};
-  // 4. The kind.
   const auto plugin_command = split_plugin_command(text);
-  // 5. The test.
+  // Plug-in commands need a grant (the channel's own fetch aside); the program's commands only
+  // once the program declares a manifest for them.
   const bool needs_grant = plugin_command ? text != kChannelFetchCommand : app_commands_tested;
   if (needs_grant && !granted) {
     refuse(request, "Command " + text + " not allowed by ACL");
     return true;
   }
-  // 6. Dispatch.
   if (!plugin_command) {
     if (!dispatcher.app || !dispatcher.app(request))
       refuse(request, "Command " + text + " not found");

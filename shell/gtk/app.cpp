@@ -8,6 +8,7 @@
 #include "gtk/pixbuf.hpp"
 #include "gtk/plugins/core_plugins.hpp"
 #include "shell/failure.hpp"
+#include "shell/log.hpp"
 
 namespace shell {
 
@@ -15,12 +16,8 @@ namespace detail {
 
 App& app_of(const ApplicationHandle& handle) {
   if (!handle.impl()) fail("application handle used outside a running application");
+  assert_main_thread();
   return *handle.impl();
-}
-
-std::vector<PluginPtr> App::plugins_snapshot() {
-  std::lock_guard lock(plugin_lock);
-  return builder.plugins;
 }
 
 void window_destroyed(App& app, Window& window) {
@@ -67,13 +64,15 @@ Error run_app(AppBuilder builder, CompiledContext context) {
   using namespace detail;
   // Global hot keys and window placement need X11; under Wayland GDK uses XWayland.
   gdk_set_allowed_backends("x11");
-  g_set_prgname("quellbrand");
+  const std::string& program = context.config.product_name;
+  g_set_prgname(program.c_str());
+  set_program_name(program);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     if (!display) display = std::getenv("DISPLAY");
     return make_error(std::string("cannot open display ") + (display ? display : "(none)"));
   }
-  g_set_application_name(context.config.product_name.c_str());
+  g_set_application_name(program.c_str());
 
   // One application per process: the handle points at it for the life of the process.
   auto* app = new App(std::move(builder), std::move(context));
@@ -119,7 +118,6 @@ Result<void> request_app_exit(const ApplicationHandle& handle, int status) {
 
 Result<void> register_plugin_at_runtime(const ApplicationHandle& handle, PluginPtr plugin) {
   auto& app = detail::app_of(handle);
-  std::lock_guard lock(app.plugin_lock);
   if (auto r = plugin->setup(handle); !r) return r;
   const std::string name = plugin->name();
   std::erase_if(app.builder.plugins, [&](const PluginPtr& p) { return p->name() == name; });

@@ -7,7 +7,6 @@
 #include <any>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -62,12 +61,10 @@ class App {
   GMainLoop* loop = nullptr;
   int exit_status = 0;
 
-  // Guards `builder.plugins`. Plug-in calls are made outside it: a plug-in may run a nested
-  // main loop (a dialog) during which another command arrives.
-  std::mutex plugin_lock;
-
   ApplicationHandle handle() { return ApplicationHandle(this); }
-  std::vector<PluginPtr> plugins_snapshot();
+  // A copy of `builder.plugins` to call plug-ins from: a plug-in may run a nested main loop (a
+  // dialog) in which another plug-in is registered.
+  std::vector<PluginPtr> plugins_snapshot() const { return builder.plugins; }
 
   // State that a service of the shell (tray, dialogs, hot keys) keeps per application, created
   // on first use.
@@ -82,6 +79,7 @@ class App {
   std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 
+// The application behind a handle, on the main thread only: its state has no lock.
 App& app_of(const ApplicationHandle& handle);
 
 // Creates a configured window with its web view; the window is shown per its settings.

@@ -1,10 +1,11 @@
 // The page command channel of a web view: a script message handler with reply. It moves
 // messages only; every decision is made by handle_ipc_request.
-#include <cstdio>
 #include <deque>
 
 #include "core/ipc_request.hpp"
 #include "gtk/app_impl.hpp"
+#include "shell/failure.hpp"
+#include "shell/log.hpp"
 
 namespace shell::detail {
 
@@ -13,11 +14,11 @@ namespace {
 // The web view's document address, as of its last committed load. The address the web view
 // shows changes as soon as a new load starts, while the old document can still post: taking
 // the committed one keeps a page from borrowing the origin of a page it is navigating to.
-constexpr char kCommittedUri[] = "quellbrand-committed-uri";
+constexpr char kCommittedUri[] = "shell-committed-uri";
 
 // Calls of requests that were dropped: released unanswered, a call would settle, so they are
 // held until the page that made them is gone, at most kMaxHeld per web view.
-constexpr char kHeldReplies[] = "quellbrand-held-replies";
+constexpr char kHeldReplies[] = "shell-held-replies";
 constexpr std::size_t kMaxHeld = 256;
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -32,12 +33,7 @@ std::string committed_uri(WebKitWebView* view) {
   return uri ? uri : "";
 }
 
-bool on_main_thread() {
-  return g_main_context_is_owner(g_main_context_default());
-}
-
-// One pending answer to the page. Replies are sent, and the reply released, on the main thread
-// whichever thread answers.
+// One pending answer to the page, sent and released on the main thread.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -46,23 +42,9 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
-    if (on_main_thread()) {
-      release(reply_, context_);
-      return;
-    }
-    struct Held {
-      WebKitScriptMessageReply* reply;
-      JSCContext* context;
-    };
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-          const auto* held = static_cast<Held*>(data);
-          release(held->reply, held->context);
-          delete held;
-          return G_SOURCE_REMOVE;
-        },
-        new Held{reply_, context_}, nullptr);
+    assert_main_thread();
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
   }
 
   void send(const std::string& answer) {
@@ -72,11 +54,6 @@ class PendingReply {
   }
 
  private:
-  static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
 };
@@ -118,7 +95,7 @@ CommandDispatcher dispatcher_of(App& app) {
   return CommandDispatcher{
       .plugin =
           [&app](std::string_view name, CommandRequest& request) {
-            // A snapshot: the plug-in runs outside the plug-in lock.
+            // A snapshot: a plug-in may run a nested loop in which a plug-in is registered.
             return dispatch_plugin_command(app.plugins_snapshot(), name, request);
           },
       .app =
@@ -139,8 +116,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto message = parse_ipc_message(text ? text.get() : "");
   if (!message) {
     // Without a readable envelope the key cannot be checked: dropped like a wrong key.
-    std::fprintf(stderr, "quellbrand: dropped a command request: %s\n",
-                 message.error().message.c_str());
+    log_error("dropped a command request: " + message.error().message);
     hold_unanswered(webview->view, std::move(pending));
     return TRUE;
   }
@@ -165,8 +141,7 @@ void install_command_channel(App&, Webview& webview, WebKitUserContentManager* c
   const std::string name(kIpcHandlerName);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(),
                                                                               nullptr)) {
-    std::fprintf(stderr, "quellbrand: the command channel of web view \"%s\" is not available\n",
-                 webview.label.c_str());
+    log_error("the command channel of web view \"" + webview.label + "\" is not available");
     return;
   }
   const std::string signal = "script-message-with-reply-received::" + name;

@@ -2,13 +2,13 @@
 #include "gtk/dialog.hpp"
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "gtk/app_impl.hpp"
 #include "gtk/x11.hpp"
+#include "shell/failure.hpp"
+#include "shell/log.hpp"
 
 namespace shell {
 
@@ -65,7 +65,7 @@ GtkWindow* live_parent(const MessageBoxRequest& request) {
 // Why a dialog cannot be shown now, or null when it can.
 const char* cannot_show_reason() {
   // GTK belongs to the main thread.
-  if (gettid() != getpid()) return "dialogs can only be shown on the main thread";
+  if (!on_main_thread()) return "dialogs can only be shown on the main thread";
   if (!gdk_display_get_default()) return "there is no display";
   return nullptr;
 }
@@ -73,7 +73,7 @@ const char* cannot_show_reason() {
 // A new dialog, owned by GTK until it is destroyed; null when it cannot be shown.
 GtkWidget* build_dialog(const MessageBoxRequest& request) {
   if (const char* reason = cannot_show_reason()) {
-    std::fprintf(stderr, "quellbrand: a dialog could not be shown: %s\n", reason);
+    log_error(std::string("a dialog could not be shown: ") + reason);
     return nullptr;
   }
   GtkWindow* parent = live_parent(request);

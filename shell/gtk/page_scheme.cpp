@@ -1,7 +1,6 @@
 // The built-in pages, served on the application's own scheme.
-#include <cstdio>
-
 #include "gtk/app_impl.hpp"
+#include "shell/log.hpp"
 
 namespace shell::detail {
 
@@ -37,8 +36,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   }
   auto content = decompress_page(page->second);
   if (!content) {
-    std::fprintf(stderr, "quellbrand: the built-in page %s cannot be served: %s\n", path,
-                 content.error().message.c_str());
+    log_error(std::string("the built-in page ") + path +
+              " cannot be served: " + content.error().message);
     finish(request, "Internal Server Error", "text/plain", 500, "Internal Server Error");
     return;
   }

@@ -30,8 +30,6 @@ std::string core_page_script(const App& app) {
 std::vector<std::string> page_start_scripts(App& app) {
   std::vector<std::string> scripts{core_page_script(app)};
   scripts.insert(scripts.end(), app.context.page_scripts.begin(), app.context.page_scripts.end());
-  for (const auto& plugin : app.plugins_snapshot())
-    if (auto script = plugin->page_script(); !script.empty()) scripts.push_back(std::move(script));
   return scripts;
 }
 

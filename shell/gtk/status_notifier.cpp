@@ -3,7 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+
+#include "shell/log.hpp"
 
 namespace shell::detail {
 
@@ -170,9 +171,8 @@ void StatusNotifierItem::register_again(const char* watcher_owner) {
         VariantPtr reply(
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
         if (!reply && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
-          std::fprintf(stderr,
-                       "%s: the tray icon could not register with the notification area: %s\n",
-                       g_get_prgname(), glib::error_text(error.get()).c_str());
+          log_error("the tray icon could not register with the notification area: " +
+                    glib::error_text(error.get()));
       },
       nullptr);
 }

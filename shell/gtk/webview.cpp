@@ -2,10 +2,9 @@
 // scripts, scripts and tasks run on a web view.
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
-
 #include "gtk/app_impl.hpp"
 #include "shell/failure.hpp"
+#include "shell/log.hpp"
 
 namespace shell {
 
@@ -76,9 +75,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
                                                           : PageLoadKind::Finished};
   const auto keep = webview.shared_from_this();
   App& app = webview.app;
-  // The hook runs outside the plug-in lock: it may register a plug-in.
   if (const auto hook = app.builder.page_load_hook) (*hook)(keep->handle(), notice);
-  for (const auto& plugin : app.plugins_snapshot()) plugin->on_page_load(keep->handle(), notice);
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -86,8 +83,8 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
                                                                          : "it was ended";
-  std::fprintf(stderr, "quellbrand: the page of web view \"%s\" stopped because %s; reloading\n",
-               webview_of(data).label.c_str(), why);
+  log_error("the page of web view \"" + webview_of(data).label + "\" stopped because " + why +
+            "; reloading");
   webkit_web_view_reload(view);
 }
 

@@ -41,7 +41,7 @@ window.addEventListener('load', async () => {
 </script>
 """
 
-DROP_LINE = "quellbrand: dropped a command request that did not carry the invoke key"
+DROP_LINE = "Quellbrand: dropped a command request that did not carry the invoke key"
 
 
 class ChannelTest(E2ETest):

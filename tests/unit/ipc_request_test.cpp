@@ -167,8 +167,7 @@ TEST(IpcRequest, WithoutTheInvokeKeyNothingIsAnswered) {
     const std::string stderr_text = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(recorder.replies.empty());
     EXPECT_TRUE(recorder.reached.empty());
-    EXPECT_EQ(stderr_text,
-              "quellbrand: dropped a command request that did not carry the invoke key\n");
+    EXPECT_EQ(stderr_text, "dropped a command request that did not carry the invoke key\n");
   }
 }
 

@@ -1,6 +1,5 @@
 // The hot-key plug-in "global-shortcut": its keys, their dispatch and its page commands.
 #include <map>
-#include <mutex>
 
 #include "gtk/x11_hotkeys.hpp"
 #include "shell/shortcut.hpp"
@@ -21,7 +20,6 @@ class GlobalShortcutPlugin final : public Plugin {
         [this](std::uint32_t id, ShortcutState state) { dispatch(id, state); });
     if (!hotkeys) return hotkeys.error();
     app_ = app;
-    std::lock_guard lock(keys_lock_);
     hotkeys_ = std::move(hotkeys).value();
     if (auto grabbed = grab_all(initial_keys_); !grabbed) {
       hotkeys_.reset();
@@ -39,7 +37,6 @@ class GlobalShortcutPlugin final : public Plugin {
       reply_command_error(request, keys.error().message);
       return true;
     }
-    std::lock_guard lock(keys_lock_);
     if (!hotkeys_) {
       reply_command_error(request, "the hot-key plug-in is not set up");
     } else if (request.command == "register") {
@@ -80,7 +77,6 @@ class GlobalShortcutPlugin final : public Plugin {
   }
 
   // Grabs the keys in order, all or none: on a refusal the keys this call grabbed are released.
-  // Called with the key table locked.
   Result<void> grab_all(const std::vector<ShortcutKey>& keys) {
     std::vector<std::uint32_t> taken;
     for (const auto& key : keys) {
@@ -99,16 +95,16 @@ class GlobalShortcutPlugin final : public Plugin {
   }
 
   void dispatch(std::uint32_t id, ShortcutState state) {
-    std::lock_guard lock(keys_lock_);
     const auto it = keys_.find(id);
-    if (it == keys_.end()) return;
-    if (handler_) handler_(app_, it->second, ShortcutPress{id, state});
+    if (it == keys_.end() || !handler_) return;
+    // A copy: the handler may run a nested loop in which a page unregisters the key.
+    const ShortcutKey key = it->second;
+    handler_(app_, key, ShortcutPress{id, state});
   }
 
   std::vector<ShortcutKey> initial_keys_;
   ShortcutHandler handler_;
   ApplicationHandle app_;
-  std::mutex keys_lock_;  // the key table and the grabs behind it
   std::map<std::uint32_t, ShortcutKey> keys_;
   std::unique_ptr<detail::X11Hotkeys> hotkeys_;
 };

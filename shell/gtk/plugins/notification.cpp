@@ -2,11 +2,10 @@
 // permission to show them, so every permission query answers that it is granted.
 #include <libnotify/notify.h>
 
-#include <cstdio>
-
 #include "core/glib_ptr.hpp"
 #include "gtk/plugins/command_table.hpp"
 #include "shell/app.hpp"
+#include "shell/log.hpp"
 #include "shell/plugin.hpp"
 
 namespace shell {
@@ -71,7 +70,7 @@ class NotificationPlugin final : public detail::TablePlugin {
   Result<void> setup(const ApplicationHandle& app) override {
     // Without a notification library the rest of the program still runs; notify says why.
     if (!notify_is_initted() && !notify_init(app_config(app).product_name.c_str()))
-      std::fprintf(stderr, "quellbrand: desktop notifications could not be set up\n");
+      log_error("desktop notifications could not be set up");
     return {};
   }
 };

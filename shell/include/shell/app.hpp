@@ -52,8 +52,8 @@ const PackageDescriptor& app_package_description(const ApplicationHandle& app);
 const std::optional<Image>& app_default_icon(const ApplicationHandle& app);
 // Ends the event loop; the process exits with `status`.
 Result<void> request_app_exit(const ApplicationHandle& app, int status);
-// Runs the plug-in's set-up at once on the calling thread under the plug-in lock; the plug-in is
-// added only when its set-up succeeds.
+// Runs the plug-in's set-up at once; the plug-in is added only when its set-up succeeds. The
+// set-up may look other plug-ins up.
 Result<void> register_plugin_at_runtime(const ApplicationHandle& app, PluginPtr plugin);
 // The registered plug-in of that name, or none.
 PluginPtr find_plugin(const ApplicationHandle& app, std::string_view name);
