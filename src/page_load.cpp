@@ -1,11 +1,13 @@
 #include "page_load.hpp"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
+#include "main_window.hpp"
+#include "page_scripts.hpp"
 #include "server_title.hpp"
 #include "shell/failure.hpp"
+#include "shell/log.hpp"
 #include "shell/window.hpp"
 
 namespace quellbrand {
@@ -13,8 +15,6 @@ namespace quellbrand {
 namespace {
 
 using shell::FailureExit;
-
-constexpr std::string_view kMainLabel = "main";
 
 // Whether the first game page has named the server in the title. It is set at that page even
 // when the page names no server or the keys cannot be registered, so that the title is wrapped
@@ -25,12 +25,8 @@ bool title_applied = false;
 shell::Result<void> register_fullscreen_keys(const shell::ApplicationHandle& app) {
   auto builder = shell::add_shortcut_keys(shell::ShortcutBuilder{}, {"f11", "escape"});
   if (!builder) return builder.error();
-  auto with_handler = shell::set_shortcut_handler(
-      std::move(builder).value(),
-      [](const shell::ApplicationHandle& app, const shell::ShortcutKey& key,
-         const shell::ShortcutPress& press) {
-        handle_fullscreen_shortcut(app, key, press);  // shortcut_handler_entry
-      });
+  auto with_handler =
+      shell::set_shortcut_handler(std::move(builder).value(), shortcut_handler_entry);
   return shell::register_plugin_at_runtime(app,
                                            shell::build_shortcut_plugin(std::move(with_handler)));
 }
@@ -45,12 +41,9 @@ void handle_page_load(const shell::WebviewHandle& webview, const shell::Url& url
   const std::string query = shell::url_query(url).value_or("");
   const shell::ApplicationHandle app = shell::window_app(*window);
 
-  {
-    const auto main = shell::find_window(app, kMainLabel);
-    if (!main) shell::fail("there is no web view \"main\"", FailureExit::Abort);
-    if (auto r = shell::run_page_script(*main, kHideFullToolsScript); !r)
-      shell::fail("the tool bar could not be hidden: " + r.error().message, FailureExit::Abort);
-  }
+  const shell::WebviewHandle main = main_webview(app, FailureExit::Abort);
+  if (auto r = shell::run_page_script(main, kHideFullToolsScript); !r)
+    shell::fail("the tool bar could not be hidden: " + r.error().message, FailureExit::Abort);
 
   if (!is_rtime_query(query)) {
     if (auto r = shell::run_page_script(webview, kContextMenuBlocker); !r)
@@ -78,35 +71,35 @@ void handle_page_load(const shell::WebviewHandle& webview, const shell::Url& url
   // have let them go.
   if (shell::find_plugin(app, shell::kShortcutPluginName)) return;
   if (auto r = register_fullscreen_keys(app); !r)
-    std::fprintf(stderr,
-                 "quellbrand: the full-screen keys F11 and Escape could not be registered: %s "
-                 "(another program may hold the key); they are tried again at the next game "
-                 "page\n",
-                 r.error().message.c_str());
+    shell::log_error(
+        "the full-screen keys F11 and Escape could not be registered: " + r.error().message +
+        " (another program may hold the key); they are tried again at the next "
+        "game page");
 }
 
 void handle_fullscreen_shortcut(const shell::ApplicationHandle& app, const shell::ShortcutKey& key,
                                 const shell::ShortcutPress& press) {
   if (press.state == shell::ShortcutState::Released) return;
-  const auto main = shell::find_window(app, kMainLabel);
-  if (!main) shell::fail("there is no web view \"main\"", FailureExit::Abort);
-  const auto window = shell::webview_parent_window(*main);
-  if (!window)
-    shell::fail("the window of \"main\" is gone: " + window.error().message, FailureExit::Abort);
+  const shell::WindowHandle window = main_window(app, FailureExit::Abort);
 
   // A failed query counts as no.
-  const auto maximizable = shell::window_is_maximizable(*window);
+  const auto maximizable = shell::window_is_maximizable(window);
   const bool may_maximize = maximizable.ok() && *maximizable;
-  const auto fullscreen = shell::window_is_fullscreen(*window);
+  const auto fullscreen = shell::window_is_fullscreen(window);
   const bool is_fullscreen = fullscreen.ok() && *fullscreen;
 
   if (key.key == shell::key_code::F11 && may_maximize) {
-    if (auto r = shell::set_window_fullscreen(*window, !is_fullscreen); !r)
+    if (auto r = shell::set_window_fullscreen(window, !is_fullscreen); !r)
       shell::fail("full screen could not be switched: " + r.error().message, FailureExit::Abort);
   } else if (key.key == shell::key_code::Escape && may_maximize) {
-    if (auto r = shell::set_window_fullscreen(*window, false); !r)
+    if (auto r = shell::set_window_fullscreen(window, false); !r)
       shell::fail("full screen could not be left: " + r.error().message, FailureExit::Abort);
   }
+}
+
+void shortcut_handler_entry(const shell::ApplicationHandle& app, const shell::ShortcutKey& key,
+                            const shell::ShortcutPress& press) {
+  handle_fullscreen_shortcut(app, key, press);
 }
 
 }  // namespace quellbrand

@@ -1,4 +1,4 @@
-// The texts a page load works with: the page scripts, the "rtime=" marker and the server title.
+// What a page load reads from the address: the "rtime=" marker and the server title.
 #pragma once
 
 #include <optional>
@@ -7,12 +7,6 @@
 
 namespace quellbrand {
 
-// Hides the game page's tool bar.
-inline constexpr std::string_view kHideFullToolsScript =
-    "document.querySelector('#full-tools').style.display='none';";
-// Switches the page's context menu off.
-inline constexpr std::string_view kContextMenuBlocker =
-    "\n  window.addEventListener(\"contextmenu\", (e) => e.preventDefault(), false);\n";
 // The text after the current title: the portal's name and a hint at the keys.
 inline constexpr std::string_view kTitleTail =
     " - 珀墨游戏   |   小提示：1.F11键进入全屏/Esc键取消全屏.  2.按Ctrl+R键刷新游戏.";

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "main_window.hpp"
+#include "page_scripts.hpp"
 #include "shell/failure.hpp"
 #include "shell/process.hpp"
 #include "shell/window.hpp"
@@ -14,44 +16,8 @@ namespace quellbrand {
 
 namespace {
 
-constexpr std::string_view kMainWindow = "main";
-
-// The items set-up creates, in the order it creates them. The two address items are made but
-// not offered in the menu: the menu shows the game's four commands only.
-struct TrayItem {
-  const char* id;
-  const char* label;
-  bool check;
-  bool in_menu;
-};
-constexpr TrayItem kTrayItems[] = {
-    {"full_screen", "全屏模式", false, true}, {"mute", "静音模式", true, true},
-    {"refresh", "刷新", false, true},         {"official_website", "游戏官网", false, false},
-    {"contact_us", "客服中心", false, false}, {"quit", "退出", false, true},
-};
-
 // Whether the web view's audio is muted by this program; flipped only by toggle_mute.
 std::atomic<bool> muted{false};
-
-shell::Result<shell::MenuItem> new_tray_item(const shell::ApplicationHandle& app,
-                                             const TrayItem& item) {
-  if (!item.check) return shell::new_menu_item(app, item.id, item.label, true, std::nullopt);
-  auto check = shell::new_check_menu_item(app, item.id, item.label, true, false, std::nullopt);
-  if (!check) return check.error();
-  return shell::MenuItem(std::move(check).value());
-}
-
-shell::WebviewHandle main_webview(const shell::ApplicationHandle& app) {
-  auto webview = shell::find_window(app, kMainWindow);
-  if (!webview) shell::fail("the window \"main\" does not exist");
-  return *webview;
-}
-
-shell::WindowHandle main_window(const shell::ApplicationHandle& app) {
-  auto window = shell::webview_parent_window(main_webview(app));
-  if (!window) shell::fail("the window \"main\" does not exist: " + window.error().message);
-  return *window;
-}
 
 void enter_full_screen(const shell::ApplicationHandle& app) {
   const shell::WindowHandle window = main_window(app);
@@ -62,7 +28,7 @@ void enter_full_screen(const shell::ApplicationHandle& app) {
 }
 
 void reload_game(const shell::ApplicationHandle& app) {
-  if (auto r = shell::run_page_script(main_webview(app), "window.location.reload();"); !r)
+  if (auto r = shell::run_page_script(main_webview(app), kReloadScript); !r)
     shell::fail("cannot reload the game page: " + r.error().message);
 }
 
@@ -90,24 +56,36 @@ void open_contact_page(const shell::ApplicationHandle&) {
   open_in_browser("https://" QUELLBRAND_MAKER_HOST "/service/");
 }
 
-struct TrayCommand {
-  std::string_view id;
+// The items set-up creates, in the order it creates them, with the command each one runs. The
+// two address items are made but not offered in the menu: it shows the game's four commands.
+struct TrayItem {
+  const char* id;
+  const char* label;
+  bool check;
+  bool in_menu;
   void (*run)(const shell::ApplicationHandle&);
 };
-constexpr TrayCommand kTrayCommands[] = {
-    {"full_screen", enter_full_screen},
-    {"refresh", reload_game},
-    {"mute", switch_mute},
-    {"quit", quit},
-    {"official_website", open_official_website},
-    {"contact_us", open_contact_page},
+constexpr TrayItem kTrayItems[] = {
+    {"full_screen", "全屏模式", false, true, enter_full_screen},
+    {"mute", "静音模式", true, true, switch_mute},
+    {"refresh", "刷新", false, true, reload_game},
+    {"official_website", "游戏官网", false, false, open_official_website},
+    {"contact_us", "客服中心", false, false, open_contact_page},
+    {"quit", "退出", false, true, quit},
 };
+
+shell::Result<shell::MenuItem> new_tray_item(const shell::ApplicationHandle& app,
+                                             const TrayItem& item) {
+  if (!item.check) return shell::new_menu_item(app, item.id, item.label, true, std::nullopt);
+  auto check = shell::new_check_menu_item(app, item.id, item.label, true, false, std::nullopt);
+  if (!check) return check.error();
+  return shell::MenuItem(std::move(check).value());
+}
 
 }  // namespace
 
 shell::Result<void> app_setup(const shell::ApplicationHandle& app) {
-  if (auto r = setup_tray(app); !r) return r.error();
-  return {};
+  return setup_tray(app);
 }
 
 shell::Result<void> setup_tray(const shell::ApplicationHandle& app) {
@@ -126,26 +104,28 @@ shell::Result<void> setup_tray(const shell::ApplicationHandle& app) {
       shell::set_tray_tooltip(std::move(builder), shell::app_package_description(app).description);
   const auto& icon = shell::app_default_icon(app);
   if (!icon) shell::fail("the compiled-in context has no default window icon");
-  builder = shell::set_tray_icon_image(std::move(builder), shell::clone_icon_image(*icon));
+  builder = shell::set_tray_icon_image(std::move(builder), *icon);  // a copy
   builder = shell::set_tray_menu(std::move(builder), *menu);
   builder = shell::set_tray_left_click_menu(std::move(builder), false);
-  builder = shell::set_tray_menu_handler(
-      std::move(builder), [](const shell::ApplicationHandle& app, shell::MenuSelection event) {
-        handle_tray_menu_event(app, std::move(event));  // tray_menu_handler_entry
-      });
-  builder = shell::set_tray_icon_handler(
-      std::move(builder), [](const shell::TrayHandle& tray, shell::TrayMouseEvent event) {
-        handle_tray_icon_event(tray, std::move(event));  // tray_icon_handler_entry
-      });
+  builder = shell::set_tray_menu_handler(std::move(builder), tray_menu_handler_entry);
+  builder = shell::set_tray_icon_handler(std::move(builder), tray_icon_handler_entry);
   // Without a notification area the game runs without its tray icon.
-  shell::release_tray_icon(shell::build_tray_icon(std::move(builder), app));
+  (void)shell::build_tray_icon(std::move(builder), app);
   return {};
 }
 
+void tray_menu_handler_entry(const shell::ApplicationHandle& app, shell::MenuSelection event) {
+  handle_tray_menu_event(app, std::move(event));
+}
+
+void tray_icon_handler_entry(const shell::TrayHandle& tray, shell::TrayMouseEvent event) {
+  handle_tray_icon_event(tray, std::move(event));
+}
+
 void handle_tray_menu_event(const shell::ApplicationHandle& app, shell::MenuSelection event) {
-  for (const TrayCommand& command : kTrayCommands) {
-    if (command.id == event.id) {
-      command.run(app);
+  for (const TrayItem& item : kTrayItems) {
+    if (event.id == item.id) {
+      item.run(app);
       return;
     }
   }
@@ -156,9 +136,7 @@ void handle_tray_icon_event(const shell::TrayHandle& tray, shell::TrayMouseEvent
                             event.button == shell::MouseButton::Left &&
                             event.button_state == shell::MouseButtonState::Up;
   if (!left_release) return;
-  const auto webview = shell::find_window(shell::tray_app(tray), kMainWindow);
-  if (!webview) return;
-  const auto window = shell::webview_parent_window(*webview);
+  const auto window = find_main_window(shell::tray_app(tray));
   if (!window) return;
   (void)shell::show_window(*window);
   (void)shell::focus_window(*window);

@@ -15,6 +15,10 @@ namespace quellbrand {
 shell::Result<void> app_setup(const shell::ApplicationHandle& app);
 shell::Result<void> setup_tray(const shell::ApplicationHandle& app);
 
+// The tray's handlers as the shell calls them: each hands the event on to the handler below.
+void tray_menu_handler_entry(const shell::ApplicationHandle& app, shell::MenuSelection event);
+void tray_icon_handler_entry(const shell::TrayHandle& tray, shell::TrayMouseEvent event);
+
 // Carries out the command of a chosen tray menu item.
 void handle_tray_menu_event(const shell::ApplicationHandle& app, shell::MenuSelection event);
 // Brings the game window back on a release of the left button over the icon.

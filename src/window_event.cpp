@@ -1,13 +1,12 @@
 #include "window_event.hpp"
 
+#include "main_window.hpp"
 #include "shell/dialog.hpp"
 #include "shell/failure.hpp"
 
 namespace quellbrand {
 
 namespace {
-
-constexpr const char* kMainWindow = "main";
 
 shell::MessageBoxRequest close_confirmation() {
   shell::MessageBoxRequest request;
@@ -25,8 +24,7 @@ void handle_window_event(const shell::WindowHandle& window, shell::WindowNotice&
   if (notice.kind != shell::WindowEventKind::CloseRequested) return;
 
   const shell::ApplicationHandle app = shell::window_app(window);
-  const auto main = shell::find_window(app, kMainWindow);
-  if (!main) shell::fail("the window \"main\" was not found");
+  (void)main_webview(app);  // the game must still be there before the player is asked
   const auto dialogs = shell::get_dialog_service(app);
   if (!dialogs) shell::fail(dialogs.error().message);
 
@@ -34,8 +32,7 @@ void handle_window_event(const shell::WindowHandle& window, shell::WindowNotice&
 
   // Keep the game running in the tray instead; a failed hide leaves the window as it is.
   shell::cancel_close_request(notice.close);
-  if (const auto main_window = shell::webview_parent_window(*main))
-    (void)shell::hide_window(*main_window);
+  if (const auto main = find_main_window(app)) (void)shell::hide_window(*main);
 }
 
 }  // namespace quellbrand

@@ -1,6 +1,7 @@
 // Page loads: the game-page marker, the server text, the server title; hot-key names.
 #include <gtest/gtest.h>
 
+#include "page_scripts.hpp"
 #include "server_title.hpp"
 #include "shell/shortcut.hpp"
 

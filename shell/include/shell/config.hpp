@@ -138,8 +138,5 @@ struct Image {
   unsigned height = 0;
   std::vector<std::uint8_t> rgba;
 };
-inline Image clone_icon_image(const Image& image) {
-  return image;
-}
 
 }  // namespace shell

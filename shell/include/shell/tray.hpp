@@ -85,9 +85,5 @@ TrayBuilder set_tray_icon_handler(TrayBuilder builder, TrayIconHandler handler);
 // Puts the icon into the notification area. Fails when there is none (no status notifier
 // watcher on the session bus). The menu handler becomes an application-wide menu listener.
 Result<TrayHandle> build_tray_icon(TrayBuilder builder, const ApplicationHandle& app);
-// Drops the handle, or the error of a failed build.
-inline void release_tray_icon(Result<TrayHandle> built) {
-  (void)built;
-}
 
 }  // namespace shell
