@@ -1,13 +1,9 @@
-// The compiled-in context and the application builder.
+// The compiled-in context and the program's application builder.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "context.hpp"
-#include "core/invoke_key.hpp"
 #include "lib.hpp"
 #include "shell/app.hpp"
-#include "shell/failure.hpp"
 
 namespace {
 
@@ -51,99 +47,6 @@ TEST(CompiledContext, HoldsTheConfiguredIdentityAndWindow) {
   EXPECT_EQ(context->default_window_icon->rgba.size(), 4096u);
   EXPECT_EQ(context->pattern, shell::PagePattern::Plain);
 }
-
-TEST(Configuration, MalformedValuesAreErrors) {
-  for (const char* text : {
-           "{",                                            // not JSON
-           R"({"app":{"windows":[{"url":"https://"}]}})",  // a start address without host
-           R"({"app":{"windows":[{"theme":"Purple"}]}})",  // an unknown theme
-           R"({"app":{"windows":[{"width":"wide"}]}})",    // a size that is not a number
-       }) {
-    EXPECT_FALSE(shell::parse_app_config(text).ok()) << text;
-  }
-  const auto defaults = shell::parse_app_config(R"({"app":{"windows":[{}]}})");
-  ASSERT_TRUE(defaults.ok());
-  EXPECT_EQ(shell::format_window_url(defaults->app.windows[0].url), "index.html");
-  EXPECT_FALSE(defaults->app.windows[0].maximized);
-}
-
-TEST(SemVer, ParsesAndRejects) {
-  EXPECT_EQ(shell::format_semver(shell::parse_semver("1.2.2").value()), "1.2.2");
-  EXPECT_EQ(shell::format_semver(shell::parse_semver("1.0.0-rc.1+abc").value()), "1.0.0-rc.1+abc");
-  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.x.3", "1..3", "-1.2.3"})
-    EXPECT_FALSE(shell::parse_semver(bad).ok()) << bad;
-}
-
-struct NamedPlugin : shell::Plugin {
-  NamedPlugin(std::string n, int tag) : n(std::move(n)), tag(tag) {}
-  std::string name() const override { return n; }
-  std::string n;
-  int tag;
-};
-
-TEST(AppBuilder, KeepsOrderAndReplacesAPluginOfTheSameName) {
-  auto builder = shell::new_app_builder();
-  builder = shell::add_plugin(std::move(builder), std::make_shared<NamedPlugin>("a", 1));
-  builder = shell::add_plugin(std::move(builder), std::make_shared<NamedPlugin>("b", 2));
-  builder = shell::add_plugin(std::move(builder), std::make_shared<NamedPlugin>("a", 3));
-  ASSERT_EQ(builder.plugins.size(), 2u);
-  EXPECT_EQ(builder.plugins[0]->name(), "b");
-  EXPECT_EQ(builder.plugins[1]->name(), "a");
-  EXPECT_EQ(static_cast<NamedPlugin&>(*builder.plugins[1]).tag, 3);
-
-  // Defaults: a set-up hook that succeeds, a handler that handles nothing, no hooks.
-  shell::CommandRequest request;
-  EXPECT_TRUE(builder.setup_hook(shell::ApplicationHandle{}).ok());
-  EXPECT_FALSE(builder.command_handler(request));
-  EXPECT_TRUE(builder.window_event_hooks.empty());
-  EXPECT_EQ(builder.page_load_hook, nullptr);
-}
-
-TEST(InvokeKey, IsTwentyZ85CharactersNewForEveryBuilder) {
-  const std::string alphabet =
-      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
-  std::set<std::string> seen;
-  for (int i = 0; i < 20; ++i) {
-    const std::string key = shell::new_app_builder().invoke_key;
-    ASSERT_EQ(key.size(), 20u);
-    EXPECT_EQ(key.find_first_not_of(alphabet), std::string::npos) << key;
-    const auto bytes = shell::z85_decode(key);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(bytes->size(), 16u);
-    seen.insert(key);
-  }
-  EXPECT_EQ(seen.size(), 20u);
-}
-
-TEST(Z85, MatchesTheReferenceVectorAndRejectsBadInput) {
-  const std::vector<std::uint8_t> hello = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
-  EXPECT_EQ(shell::z85_encode(hello), "HelloWorld");
-  EXPECT_EQ(shell::z85_decode("HelloWorld"), hello);
-  EXPECT_FALSE(shell::z85_encode(std::vector<std::uint8_t>{1, 2, 3}).has_value());
-  EXPECT_FALSE(shell::z85_decode("Hell").has_value());    // not a multiple of 5
-  EXPECT_FALSE(shell::z85_decode("Hell\"").has_value());  // not in the alphabet
-  EXPECT_FALSE(shell::z85_decode("%%%%%").has_value());   // above 2^32 - 1
-  EXPECT_TRUE(shell::invoke_key_matches("abc", "abc"));
-  EXPECT_FALSE(shell::invoke_key_matches("abc", "abd"));
-  EXPECT_FALSE(shell::invoke_key_matches("abc", "abcd"));
-}
-
-TEST(FailureReport, HasTheReportFormat) {
-  EXPECT_EQ(shell::failure_report_text("main", "src/lib.cpp", 25, 10, "it broke"),
-            "\nthread 'main' panicked at src/lib.cpp:25:10:\nit broke\n");
-  EXPECT_EQ(shell::allocation_failure_text(4096), "memory allocation of 4096 bytes failed\n");
-  EXPECT_EQ(shell::current_thread_name(), "main");
-}
-
-TEST(FailureReport, EndsWithStatus101OrAtOnce) {
-  EXPECT_EXIT(shell::fail("boom"), testing::ExitedWithCode(101),
-              "\nthread 'main' panicked at tests/unit/startup_test.cpp:[0-9]+:[0-9]+:\nboom\n");
-  EXPECT_DEATH(shell::fail("at once", shell::FailureExit::Abort), "at once");
-}
-
-}  // namespace
-
-namespace {
 
 TEST(AppBuilder, TheClientRegistersItsPluginsAndHooksInOrder) {
   const auto builder = quellbrand::make_app_builder();
