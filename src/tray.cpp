@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "maker_site.hpp"
 #include "shell/failure.hpp"
 #include "shell/process.hpp"
 #include "shell/window.hpp"
@@ -87,7 +88,7 @@ void open_official_website(const shell::ApplicationHandle& app) {
 }
 
 void open_contact_page(const shell::ApplicationHandle&) {
-  open_in_browser("https://" QUELLBRAND_MAKER_HOST "/service/");
+  open_in_browser(maker_site_address("/service/"));
 }
 
 struct TrayCommand {
