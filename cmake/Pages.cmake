@@ -1,13 +1,13 @@
-# The built-in start page: index.html gets the maker's host, then every page is compressed with
-# Brotli at build time into a table compiled into the program (src/pages.hpp reads it).
+# The built-in start page: every page is compressed with Brotli at build time into a table
+# compiled into the program (src/pages.hpp reads it); the text pages get the maker's host.
 add_executable(pack_pages tools/pack_pages.cpp)
+target_include_directories(pack_pages PRIVATE "${QUELLBRAND_GENERATED_DIR}")
 target_link_libraries(pack_pages PRIVATE PkgConfig::BROTLI PkgConfig::GLIB)
 
-configure_file(pages/index.html "${CMAKE_CURRENT_BINARY_DIR}/pages/index.html" @ONLY)
 set(PAGE_ENTRIES
   "/assets/shell.svg=${PROJECT_SOURCE_DIR}/pages/assets/shell.svg"
   "/assets/javascript.svg=${PROJECT_SOURCE_DIR}/pages/assets/javascript.svg"
-  "/index.html=${CMAKE_CURRENT_BINARY_DIR}/pages/index.html"
+  "/index.html=${PROJECT_SOURCE_DIR}/pages/index.html"
   "/styles.css=${PROJECT_SOURCE_DIR}/pages/styles.css"
   "/main.js=${PROJECT_SOURCE_DIR}/pages/main.js")
 set(PAGE_FILES "")

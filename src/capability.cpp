@@ -1,165 +1,195 @@
 #include "capability.hpp"
 
+#include <map>
 #include <string>
+#include <vector>
+
+#include "maker_site.hpp"
 
 namespace quellbrand {
 
+namespace embedded {
+std::string_view config_file(std::string_view name);
+}
+
 namespace {
 
-constexpr std::string_view kMainWindow = "main";
+using shell::Json;
+using shell::make_error;
 
-// A granted command and how many grants admit it. The table is the capability's source form
-// (config/capability.json) resolved against the manifests, in key order.
-struct GrantedCommand {
-  std::string_view plugin;
-  std::string_view command;
-  int grants;
+constexpr std::string_view kCorePrefix = "core:";
+constexpr std::string_view kAllCoreDefaults = "core:default";
+constexpr std::string_view kDefaultSet = "default";
+
+struct SourceForm {
+  std::vector<std::string> windows;
+  bool own_origin = false;
+  std::vector<std::string> remote_patterns;
+  std::vector<std::string> permissions;
 };
 
-constexpr GrantedCommand kGranted[] = {
-    {"app", "name", 2},
-    {"app", "shell_version", 2},
-    {"app", "version", 2},
-    {"dialog", "ask", 1},
-    {"dialog", "confirm", 1},
-    {"dialog", "message", 1},
-    {"dialog", "open", 1},
-    {"dialog", "save", 1},
-    {"event", "emit", 2},
-    {"event", "emit_to", 2},
-    {"event", "listen", 2},
-    {"event", "unlisten", 2},
-    {"global-shortcut", "is_registered", 1},
-    {"global-shortcut", "register", 1},
-    {"global-shortcut", "unregister", 1},
-    {"image", "from_bytes", 2},
-    {"image", "from_path", 2},
-    {"image", "new", 2},
-    {"image", "rgba", 2},
-    {"image", "size", 2},
-    {"menu", "append", 2},
-    {"menu", "create_default", 2},
-    {"menu", "get", 2},
-    {"menu", "insert", 2},
-    {"menu", "is_checked", 2},
-    {"menu", "is_enabled", 2},
-    {"menu", "items", 2},
-    {"menu", "new", 2},
-    {"menu", "popup", 2},
-    {"menu", "prepend", 2},
-    {"menu", "remove", 2},
-    {"menu", "remove_at", 2},
-    {"menu", "set_accelerator", 2},
-    {"menu", "set_as_app_menu", 2},
-    {"menu", "set_as_help_menu_for_nsapp", 2},
-    {"menu", "set_as_window_menu", 2},
-    {"menu", "set_as_windows_menu_for_nsapp", 2},
-    {"menu", "set_checked", 2},
-    {"menu", "set_enabled", 2},
-    {"menu", "set_icon", 2},
-    {"menu", "set_text", 2},
-    {"menu", "text", 2},
-    {"notification", "batch", 1},
-    {"notification", "cancel", 1},
-    {"notification", "check_permissions", 1},
-    {"notification", "create_channel", 1},
-    {"notification", "delete_channel", 1},
-    {"notification", "get_active", 1},
-    {"notification", "get_pending", 1},
-    {"notification", "is_permission_granted", 1},
-    {"notification", "list_channels", 1},
-    {"notification", "notify", 1},
-    {"notification", "permission_state", 1},
-    {"notification", "register_action_types", 1},
-    {"notification", "register_listener", 1},
-    {"notification", "remove_active", 1},
-    {"notification", "request_permission", 1},
-    {"notification", "show", 1},
-    {"path", "basename", 2},
-    {"path", "dirname", 2},
-    {"path", "extname", 2},
-    {"path", "is_absolute", 2},
-    {"path", "join", 2},
-    {"path", "normalize", 2},
-    {"path", "resolve", 2},
-    {"path", "resolve_directory", 2},
-    {"positioner", "move_window", 1},
-    {"resources", "close", 2},
-    {"shell", "open", 2},
-    {"tray", "get_by_id", 2},
-    {"tray", "new", 2},
-    {"tray", "remove_by_id", 2},
-    {"tray", "set_icon", 2},
-    {"tray", "set_icon_as_template", 2},
-    {"tray", "set_menu", 2},
-    {"tray", "set_show_menu_on_left_click", 2},
-    {"tray", "set_temp_dir_path", 2},
-    {"tray", "set_title", 2},
-    {"tray", "set_tooltip", 2},
-    {"tray", "set_visible", 2},
-    {"webview", "internal_toggle_devtools", 1},
-    {"webview", "webview_position", 1},
-    {"webview", "webview_size", 1},
-    {"window", "available_monitors", 2},
-    {"window", "current_monitor", 2},
-    {"window", "cursor_position", 2},
-    {"window", "inner_position", 2},
-    {"window", "inner_size", 2},
-    {"window", "internal_toggle_maximize", 2},
-    {"window", "is_closable", 2},
-    {"window", "is_decorated", 2},
-    {"window", "is_focused", 2},
-    {"window", "is_fullscreen", 2},
-    {"window", "is_maximizable", 2},
-    {"window", "is_maximized", 2},
-    {"window", "is_minimizable", 2},
-    {"window", "is_minimized", 2},
-    {"window", "is_resizable", 2},
-    {"window", "is_visible", 2},
-    {"window", "monitor_from_point", 2},
-    {"window", "outer_position", 2},
-    {"window", "outer_size", 2},
-    {"window", "primary_monitor", 2},
-    {"window", "scale_factor", 2},
-    {"window", "set_title", 1},
-    {"window", "theme", 3},
-    {"window", "title", 2},
+// The texts of the array `key` of `object`; none when the key is absent.
+shell::Result<std::vector<std::string>> texts_at(const Json& object, const std::string& key) {
+  std::vector<std::string> texts;
+  const auto found = object.find(key);
+  if (found == object.end()) return texts;
+  if (!found->is_array()) return make_error("the capability's \"" + key + "\" is not a list");
+  for (const Json& item : *found) {
+    if (!item.is_string())
+      return make_error("the capability's \"" + key + "\" holds something other than a text");
+    texts.push_back(item.get<std::string>());
+  }
+  return texts;
+}
+
+shell::Result<SourceForm> read_source_form(std::string_view source) {
+  const Json form = Json::parse(source.begin(), source.end(), nullptr, false);
+  if (form.is_discarded() || !form.is_object())
+    return make_error("the capability's source form is not a JSON object");
+  SourceForm read;
+  for (auto [key, list] :
+       {std::pair{"windows", &read.windows}, {"permissions", &read.permissions}}) {
+    auto texts = texts_at(form, key);
+    if (!texts) return texts.error();
+    *list = std::move(texts).value();
+  }
+  if (const auto local = form.find("local"); local != form.end()) {
+    if (!local->is_boolean()) return make_error("the capability's \"local\" is not a switch");
+    read.own_origin = local->get<bool>();
+  }
+  if (const auto remote = form.find("remote"); remote != form.end()) {
+    if (!remote->is_object()) return make_error("the capability's \"remote\" is not an object");
+    auto patterns = texts_at(*remote, "urls");
+    if (!patterns) return patterns.error();
+    read.remote_patterns = std::move(patterns).value();
+  }
+  if (read.windows.empty()) return make_error("the capability grants no window");
+  if (!read.own_origin && read.remote_patterns.empty())
+    return make_error("the capability grants no origin");
+  return read;
+}
+
+// How many grants each command key is reached by, allowed and denied.
+struct Reached {
+  std::map<std::string, std::size_t> allowed;
+  std::map<std::string, std::size_t> denied;
 };
 
-// One grant: a record for the own origin, then one for the maker's site. Every record compiles
-// its own glob and pattern.
-shell::Result<void> append_grant(std::vector<shell::CommandGrant>& records) {
-  for (const bool remote : {false, true}) {
-    auto glob = shell::parse_window_glob(kMainWindow);
-    if (!glob) return glob.error();
+// "plugin:" + the plug-in's name (its manifest's, without "core:") + "|" + the command.
+std::string command_key(std::string_view manifest, std::string_view command) {
+  if (manifest.starts_with(kCorePrefix)) manifest.remove_prefix(kCorePrefix.size());
+  return std::string("plugin:").append(manifest).append("|").append(command);
+}
+
+shell::Result<void> reach_permission(Reached& reached, const std::string& manifest_name,
+                                     const shell::PluginManifest& manifest,
+                                     const std::string& identifier) {
+  const auto found = manifest.permissions.find(identifier);
+  if (found == manifest.permissions.end())
+    return make_error("the capability names the unknown permission " + manifest_name + ":" +
+                      identifier);
+  for (const auto& command : found->second.allowed_commands)
+    ++reached.allowed[command_key(manifest_name, command)];
+  for (const auto& command : found->second.denied_commands)
+    ++reached.denied[command_key(manifest_name, command)];
+  return {};
+}
+
+shell::Result<void> reach_default_set(Reached& reached, const std::string& manifest_name,
+                                      const shell::PluginManifest& manifest) {
+  if (!manifest.default_set)
+    return make_error("the capability names the default set of " + manifest_name +
+                      ", which has none");
+  for (const auto& member : manifest.default_set->members)
+    if (auto r = reach_permission(reached, manifest_name, manifest, member); !r) return r;
+  return {};
+}
+
+shell::Result<void> reach(Reached& reached, std::string_view reference,
+                          const shell::ManifestMap& manifests) {
+  if (reference == kAllCoreDefaults) {
+    for (const auto& [name, manifest] : manifests)
+      if (name.starts_with(kCorePrefix))
+        if (auto r = reach_default_set(reached, name, manifest); !r) return r;
+    return {};
+  }
+  const auto colon = reference.rfind(':');
+  const std::string manifest_name(reference.substr(0, colon));
+  const auto manifest =
+      colon == std::string_view::npos ? manifests.end() : manifests.find(manifest_name);
+  if (manifest == manifests.end())
+    return make_error("the capability's permission \"" + std::string(reference) +
+                      "\" names no known manifest");
+  const std::string identifier(reference.substr(colon + 1));
+  if (identifier == kDefaultSet) return reach_default_set(reached, manifest_name, manifest->second);
+  return reach_permission(reached, manifest_name, manifest->second, identifier);
+}
+
+// One grant: a record for the own origin if it is granted, then one per remote pattern. Every
+// record compiles its own globs and pattern.
+shell::Result<void> append_grant(std::vector<shell::CommandGrant>& records,
+                                 const SourceForm& form) {
+  const auto record_with_globs = [&]() -> shell::Result<shell::CommandGrant> {
     shell::CommandGrant record;
-    record.window_globs.push_back(std::move(glob).value());
-    if (remote) {
-      auto pattern = shell::parse_url_pattern(kMakerSitePattern);
-      if (!pattern) return pattern.error();
-      record.origin =
-          shell::RemotePattern{std::move(pattern).value(), std::string(kMakerSitePattern)};
+    for (const auto& label : form.windows) {
+      auto glob = shell::parse_window_glob(label);
+      if (!glob)
+        return make_error("the capability's window \"" + label + "\": " + glob.error().message);
+      record.window_globs.push_back(std::move(glob).value());
     }
-    records.push_back(std::move(record));
+    return record;
+  };
+  if (form.own_origin) {
+    auto record = record_with_globs();
+    if (!record) return record.error();
+    records.push_back(std::move(record).value());
+  }
+  for (const auto& text : form.remote_patterns) {
+    auto record = record_with_globs();
+    if (!record) return record.error();
+    auto pattern = shell::parse_url_pattern(text);
+    if (!pattern)
+      return make_error("the capability's pattern \"" + text + "\": " + pattern.error().message);
+    record->origin = shell::RemotePattern{std::move(pattern).value(), text};
+    records.push_back(std::move(record).value());
+  }
+  return {};
+}
+
+// Builds each key's list in ascending key order and inserts it once, so nothing is replaced.
+shell::Result<void> fill(shell::CommandGrantMap& map,
+                         const std::map<std::string, std::size_t>& reached,
+                         const SourceForm& form) {
+  const std::size_t records_per_grant = (form.own_origin ? 1 : 0) + form.remote_patterns.size();
+  for (const auto& [key, grants] : reached) {
+    std::vector<shell::CommandGrant> records;
+    records.reserve(grants * records_per_grant);
+    for (std::size_t i = 0; i < grants; ++i)
+      if (auto r = append_grant(records, form); !r) return r;
+    (void)shell::insert_resolved_command(map, key, std::move(records));
   }
   return {};
 }
 
 }  // namespace
 
-shell::Result<shell::PageCapability> build_page_capability() {
+shell::Result<shell::PageCapability> resolve_page_capability(std::string_view source,
+                                                             const shell::ManifestMap& manifests) {
+  auto form = read_source_form(source);
+  if (!form) return form.error();
+  Reached reached;
+  for (const auto& reference : form->permissions)
+    if (auto r = reach(reached, reference, manifests); !r) return r.error();
+
   shell::PageCapability capability;
-  for (const GrantedCommand& granted : kGranted) {
-    const std::string key =
-        "plugin:" + std::string(granted.plugin) + "|" + std::string(granted.command);
-    std::vector<shell::CommandGrant> records;
-    records.reserve(2 * static_cast<std::size_t>(granted.grants));
-    for (int i = 0; i < granted.grants; ++i)
-      if (auto r = append_grant(records); !r) return r.error();
-    // No key is listed twice, so nothing is replaced.
-    (void)shell::insert_resolved_command(capability.allowed, key, std::move(records));
-  }
+  if (auto r = fill(capability.allowed, reached.allowed, *form); !r) return r.error();
+  if (auto r = fill(capability.denied, reached.denied, *form); !r) return r.error();
   return capability;
+}
+
+shell::Result<shell::PageCapability> build_page_capability(const shell::ManifestMap& manifests) {
+  return resolve_page_capability(with_maker_host(embedded::config_file("capability.json")),
+                                 manifests);
 }
 
 }  // namespace quellbrand

@@ -16,6 +16,17 @@ std::string_view config_file(std::string_view name);
 namespace {
 
 constexpr unsigned kIconSize = 32;
+constexpr std::string_view kProductCode = "tevo";
+
+// The identifier is the product code, a dot and the maker's domain name; the domain is also
+// the package's authors.
+shell::Result<std::string> maker_domain(std::string_view identifier) {
+  const std::string prefix = std::string(kProductCode) + ".";
+  if (!identifier.starts_with(prefix) || identifier.size() == prefix.size())
+    return shell::make_error("the identifier \"" + std::string(identifier) +
+                             "\" does not name the maker's domain");
+  return std::string(identifier.substr(prefix.size()));
+}
 
 shell::Image default_window_icon() {
   const std::string_view pixels = embedded::config_file("32x32.rgba");
@@ -34,17 +45,20 @@ shell::Result<shell::CompiledContext> build_context() {
 
   auto version = shell::parse_semver(context.config.version);
   if (!version) return version.error();
+  auto authors = maker_domain(context.config.identifier);
+  if (!authors) return authors.error();
   context.package = shell::PackageDescriptor{
       .name = context.config.product_name,
       .version = std::move(version).value(),
-      .authors = QUELLBRAND_MAKER_DOMAIN,
+      .authors = std::move(authors).value(),
       .description = "Quellbrand",
-      .product_code = "tevo",
+      .product_code = std::string(kProductCode),
   };
-  auto capability = build_page_capability();
+  auto manifests = build_manifests();
+  auto capability = build_page_capability(manifests);
   if (!capability) return capability.error();
   context.authority =
-      shell::build_command_authority(build_manifests(), std::move(capability).value());
+      shell::build_command_authority(std::move(manifests), std::move(capability).value());
   context.default_window_icon = default_window_icon();
   context.pages = builtin_pages();
   context.page_scripts = shell::plugin_page_scripts();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main_window.hpp"
+#include "maker_site.hpp"
 #include "page_scripts.hpp"
 #include "shell/failure.hpp"
 #include "shell/process.hpp"
@@ -53,7 +54,7 @@ void open_official_website(const shell::ApplicationHandle& app) {
 }
 
 void open_contact_page(const shell::ApplicationHandle&) {
-  open_in_browser("https://" QUELLBRAND_MAKER_HOST "/service/");
+  open_in_browser(maker_site_address("/service/"));
 }
 
 // The items set-up creates, in the order it creates them, with the command each one runs. The

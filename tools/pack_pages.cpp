@@ -1,7 +1,8 @@
 // Build tool: compresses the built-in pages with Brotli and writes them as a C++ table.
 //   pack_pages OUT.cpp /path/in/table=FILE ...
 // Each entry keeps its MIME type (from the file's extension), its size and the SHA-256 of its
-// bytes in Base64, which content-security policies use.
+// bytes in Base64, which content-security policies use. A text page names the maker's site as
+// "{maker-host}", which is filled in here.
 #include <brotli/encode.h>
 #include <glib.h>
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "maker_site.hpp"
 
 namespace {
 
@@ -97,8 +100,9 @@ int main(int argc, char** argv) {
     if (eq == std::string_view::npos || arg.front() != '/') die("bad entry " + std::string(arg));
     Entry e;
     e.path = arg.substr(0, eq);
-    e.content = read_file(std::string(arg.substr(eq + 1)));
     e.mime_type = mime_type_of(e.path);
+    e.content = read_file(std::string(arg.substr(eq + 1)));
+    if (e.mime_type.starts_with("text/")) e.content = quellbrand::with_maker_host(e.content);
     e.compressed = compress(e.content, e.mime_type);
     e.sha256 = sha256_base64(e.content);
     entries.push_back(std::move(e));

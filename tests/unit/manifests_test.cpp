@@ -1,6 +1,8 @@
 // The plug-ins' permission manifests.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "manifests.hpp"
 
 namespace {
@@ -36,6 +38,142 @@ TEST(Manifests, FourteenInKeyOrderWith332Permissions) {
                        "global-shortcut", "notification", "positioner", "shell"}));
   EXPECT_EQ(permissions, 332u);
   EXPECT_FALSE(manifests().contains("__app-acl__"));
+}
+
+// Each manifest's commands, by name and in name order.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kCommandsByManifest = {
+    {"core:app",
+     {"app_hide", "app_show", "default_window_icon", "name", "shell_version", "version"}},
+    {"core:event", {"emit", "emit_to", "listen", "unlisten"}},
+    {"core:image", {"from_bytes", "from_path", "new", "rgba", "size"}},
+    {"core:menu",
+     {"append",
+      "create_default",
+      "get",
+      "insert",
+      "is_checked",
+      "is_enabled",
+      "items",
+      "new",
+      "popup",
+      "prepend",
+      "remove",
+      "remove_at",
+      "set_accelerator",
+      "set_as_app_menu",
+      "set_as_help_menu_for_nsapp",
+      "set_as_window_menu",
+      "set_as_windows_menu_for_nsapp",
+      "set_checked",
+      "set_enabled",
+      "set_icon",
+      "set_text",
+      "text"}},
+    {"core:path",
+     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+      "resolve_directory"}},
+    {"core:resources", {"close"}},
+    {"core:tray",
+     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
+      "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
+      "set_visible"}},
+    {"core:webview",
+     {"create_webview", "create_webview_window", "internal_toggle_devtools", "print", "reparent",
+      "set_webview_focus", "set_webview_position", "set_webview_size", "set_webview_zoom",
+      "webview_close", "webview_position", "webview_size"}},
+    {"core:window",
+     {"available_monitors",
+      "center",
+      "close",
+      "create",
+      "current_monitor",
+      "cursor_position",
+      "destroy",
+      "hide",
+      "inner_position",
+      "inner_size",
+      "internal_toggle_maximize",
+      "is_closable",
+      "is_decorated",
+      "is_focused",
+      "is_fullscreen",
+      "is_maximizable",
+      "is_maximized",
+      "is_minimizable",
+      "is_minimized",
+      "is_resizable",
+      "is_visible",
+      "maximize",
+      "minimize",
+      "monitor_from_point",
+      "outer_position",
+      "outer_size",
+      "primary_monitor",
+      "request_user_attention",
+      "scale_factor",
+      "set_always_on_bottom",
+      "set_always_on_top",
+      "set_closable",
+      "set_content_protected",
+      "set_cursor_grab",
+      "set_cursor_icon",
+      "set_cursor_position",
+      "set_cursor_visible",
+      "set_decorations",
+      "set_effects",
+      "set_focus",
+      "set_fullscreen",
+      "set_icon",
+      "set_ignore_cursor_events",
+      "set_max_size",
+      "set_maximizable",
+      "set_min_size",
+      "set_minimizable",
+      "set_position",
+      "set_progress_bar",
+      "set_resizable",
+      "set_shadow",
+      "set_size",
+      "set_size_constraints",
+      "set_skip_taskbar",
+      "set_title",
+      "set_title_bar_style",
+      "set_visible_on_all_workspaces",
+      "show",
+      "start_dragging",
+      "start_resize_dragging",
+      "theme",
+      "title",
+      "toggle_maximize",
+      "unmaximize",
+      "unminimize"}},
+    {"dialog", {"ask", "confirm", "message", "open", "save"}},
+    {"global-shortcut",
+     {"is_registered", "register", "register_all", "unregister", "unregister_all"}},
+    {"notification",
+     {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
+      "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
+      "register_action_types", "register_listener", "remove_active", "request_permission", "show"}},
+    {"positioner", {"move_window"}},
+    {"shell", {"execute", "kill", "open", "spawn", "stdin_write"}},
+};
+
+TEST(Manifests, EachListsItsCommandsByName) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> built;
+  std::size_t commands = 0;
+  for (const auto& [name, manifest] : manifests()) {
+    // The commands are those the allow- permissions name, in identifier order, which for these
+    // names is also name order.
+    std::vector<std::string> allowed;
+    for (const auto& [id, permission] : manifest.permissions)
+      if (id.starts_with("allow-"))
+        allowed.insert(allowed.end(), permission.allowed_commands.begin(),
+                       permission.allowed_commands.end());
+    commands += allowed.size();
+    built.emplace_back(name, std::move(allowed));
+  }
+  EXPECT_EQ(built, kCommandsByManifest);
+  EXPECT_EQ(commands, 166u);
 }
 
 TEST(Manifests, EveryCommandHasAnAllowAndADenyPermission) {

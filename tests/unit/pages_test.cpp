@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "maker_site.hpp"
+
 namespace {
 
 std::string read_source(const std::string& relative) {
@@ -17,13 +19,10 @@ std::string read_source(const std::string& relative) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// index.html names the maker's site, filled in at build time.
+// A text page gets the maker's host at build time; index.html names the maker's site.
 std::string expected_content(const std::string& path) {
-  std::string content = read_source(path);
-  const std::string placeholder = "@QUELLBRAND_MAKER_HOST@";
-  for (auto at = content.find(placeholder); at != std::string::npos; at = content.find(placeholder))
-    content.replace(at, placeholder.size(), QUELLBRAND_MAKER_HOST);
-  return content;
+  const std::string content = read_source(path);
+  return path.ends_with(".svg") ? content : quellbrand::with_maker_host(content);
 }
 
 std::string sha256_base64(const std::string& bytes) {
@@ -81,9 +80,8 @@ TEST(BuiltinPages, IndexNamesTheMakersSiteAndNoPlaceholder) {
   const auto table = quellbrand::builtin_pages();
   const auto index = shell::decompress_page(table.pages.at("/index.html"));
   ASSERT_TRUE(index);
-  EXPECT_NE(index->find(std::string("href=\"https://") + QUELLBRAND_MAKER_HOST + "/\""),
-            std::string::npos);
-  EXPECT_EQ(index->find('@'), std::string::npos);
+  EXPECT_NE(index->find("href=\"" + quellbrand::maker_site_address("/") + "\""), std::string::npos);
+  EXPECT_EQ(index->find(quellbrand::kMakerHostField), std::string::npos);
 }
 
 TEST(BuiltinPages, ScriptHashIsThatOfMainJs) {

@@ -1,9 +1,13 @@
 // The compiled-in context and the program's application builder.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "context.hpp"
 #include "lib.hpp"
 #include "shell/app.hpp"
+#include "tray.hpp"
 
 namespace {
 
@@ -60,6 +64,28 @@ TEST(AppBuilder, TheClientRegistersItsPluginsAndHooksInOrder) {
   EXPECT_EQ(builder.window_event_hooks.size(), 1u);
   EXPECT_NE(builder.page_load_hook, nullptr);
   EXPECT_EQ(builder.invoke_key.size(), 20u);
+}
+
+TEST(AppBuilder, TheClientsSetupHookAndCommandHandlerAreBound) {
+  auto builder = quellbrand::make_app_builder();
+  using SetupFunction = shell::Result<void> (*)(const shell::ApplicationHandle&);
+  const SetupFunction* setup = builder.setup_hook.target<SetupFunction>();
+  ASSERT_NE(setup, nullptr) << "the set-up hook is not a plain function";
+  EXPECT_EQ(*setup, &quellbrand::app_setup);
+
+  // The handler answers "greet" as greet does, and nothing else; the default handles nothing.
+  const auto call = [&](const std::string& command) {
+    std::optional<std::pair<bool, shell::Json>> answer;
+    shell::CommandRequest request;
+    request.command = command;
+    request.payload = shell::Json{{"name", "双线一区"}};
+    request.reply = [&](bool ok, const shell::Json& value) { answer.emplace(ok, value); };
+    const bool handled = builder.command_handler(request);
+    return std::pair{handled, answer};
+  };
+  EXPECT_EQ(call("greet"),
+            std::pair(true, std::optional(std::pair(true, shell::Json("双线一区")))));
+  EXPECT_EQ(call("Greet"), std::pair(false, std::optional<std::pair<bool, shell::Json>>()));
 }
 
 }  // namespace
