@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12, as root), builds, and runs the client or the tests.
-#   bash build.sh run    build and start the client on this desktop
+#   bash build.sh run [PORTAL]  build and start the client on this desktop: on the game portal
+#                               PORTAL (e.g. https://play.example.com), or on a demo portal
+#                               served on loopback when none is given
 #   bash build.sh test   build with warnings as errors and run every test
 #   bash build.sh bench  build optimized and measure: micro-benchmarks, then against peers
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
-  libdbusmenu-glib-dev libnotify-dev libbrotli-dev nlohmann-json3-dev fonts-noto-cjk xdg-utils)
+  libdbusmenu-glib-dev libbrotli-dev nlohmann-json3-dev fonts-noto-cjk xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick dbus
   python3 python3-gi gir1.2-glib-2.0 gir1.2-atspi-2.0 at-spi2-core clang-16 libclang-rt-16-dev
-  libbenchmark-dev pulseaudio pulseaudio-utils)
+  libbenchmark-dev pulseaudio pulseaudio-utils dpkg-dev file)
+# The demo portal that `run` serves when no portal is given.
+DEMO_PACKAGES=(python3)
+DEMO_PORT=18480
 # The peers the benchmark measures the client against (beside its own bare WebKitGTK window).
 BENCH_PACKAGES=(chromium)
 # The end-to-end build points the game portal at a stub on loopback; so does the benchmark's.
@@ -41,9 +46,26 @@ configure_and_build() {  # dir, cmake args...
 
 case "${1:-}" in
   run)
-    install_missing "${BUILD_PACKAGES[@]}"
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DQUELLBRAND_TESTS=OFF
-    exec ./build/quellbrand
+    if [ -n "${2:-}" ]; then
+      install_missing "${BUILD_PACKAGES[@]}"
+      configure_and_build build -DCMAKE_BUILD_TYPE=Release -DQUELLBRAND_TESTS=OFF \
+        -DQUELLBRAND_PORTAL_ORIGIN="$2"
+      exec ./build/quellbrand
+    fi
+    install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
+    demo_origin="http://127.0.0.1:$DEMO_PORT"
+    configure_and_build build-demo -DCMAKE_BUILD_TYPE=Release -DQUELLBRAND_TESTS=OFF \
+      -DQUELLBRAND_PORTAL_ORIGIN="$demo_origin"
+    exec 3< <(exec python3 demo/portal.py --port "$DEMO_PORT")
+    demo_pid=$!
+    trap 'kill "$demo_pid" 2>/dev/null || true' EXIT
+    # The portal says "ready" once it listens, or says why it cannot and ends.
+    read -r demo_state <&3 || true
+    [ "${demo_state:-}" = ready ] || exit 1
+    echo "No game portal given: a demo portal on $demo_origin serves this client until it ends." \
+      "For a real portal: bash build.sh run https://play.example.com (see the README's" \
+      "\"Building for a deployment\")."
+    ./build-demo/quellbrand 3<&-
     ;;
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -70,7 +92,7 @@ case "${1:-}" in
       --bare-window build-bench/bench/bare_window --bare-echo build-bench/bench/bare_echo
     ;;
   *)
-    echo "usage: bash build.sh run|test|bench" >&2
+    echo "usage: bash build.sh run [PORTAL]|test|bench" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A stand-in desktop notification server on the session bus: owns
 org.freedesktop.Notifications and appends every notification it is asked to show to a file, one
-JSON object a line ({"summary", "body", "icon"}). Usage: notification_daemon.py RECORD_FILE.
+JSON object a line ({"summary", "body", "icon"}). With --never-answer it records each
+notification and never answers the call, as a hung server does.
+Usage: notification_daemon.py RECORD_FILE [--never-answer].
 Needs Debian's python3-gi, hence its own interpreter."""
 
 import json
@@ -32,6 +34,8 @@ INTERFACE = """
 """
 
 record_path = sys.argv[1]
+never_answer = "--never-answer" in sys.argv[2:]
+unanswered = []  # held, so that no answer is ever sent for them
 shown = 0
 
 
@@ -43,7 +47,10 @@ def on_call(connection, sender, path, interface, method, params, invocation):
             f.write(json.dumps({"summary": summary, "body": body, "icon": icon},
                                ensure_ascii=False) + "\n")
         shown += 1
-        invocation.return_value(GLib.Variant("(u)", (shown,)))
+        if never_answer:
+            unanswered.append(invocation)
+        else:
+            invocation.return_value(GLib.Variant("(u)", (shown,)))
     elif method == "GetCapabilities":
         invocation.return_value(GLib.Variant("(as)", (["body"],)))
     elif method == "GetServerInformation":

@@ -7,7 +7,6 @@ first on PATH records its arguments, and a stand-in notification server on the s
 records what it is asked to show. The built-in page cannot be served by the test, so it is
 read and driven through the web engine's remote inspector (see inspector.py)."""
 
-import json
 import os
 import re
 import subprocess
@@ -15,8 +14,8 @@ import time
 
 from harness import E2ETest, game_page, main, wait_for
 from inspector import PageInspector, free_port
+from notification_server import NotificationServer
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 START_PAGE = "shell://localhost/index.html"
 MDN = "https://developer.mozilla.org/en-US/docs/Web/JavaScript"
 
@@ -84,23 +83,9 @@ class PagesTest(E2ETest):
         os.chmod(fake, 0o755)
         self.client_env = {"PATH": bin_dir + os.pathsep + self.desktop.env["PATH"],
                            "QB_OPENED": self.opened_file}
-        self.notified_file = os.path.join(self.desktop.home, "notified.jsonl")
-        self._start_notification_server()
-
-    def _start_notification_server(self):
-        server = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "notification_daemon.py"),
-                                   self.notified_file], env=self.desktop.env,
-                                  stdin=subprocess.DEVNULL, start_new_session=True)
-        self.addCleanup(lambda: (server.terminate(), server.wait(timeout=5)))
-
-        def owned():
-            r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
-                                "--object-path", "/org/freedesktop/DBus", "--method",
-                                "org.freedesktop.DBus.NameHasOwner",
-                                "org.freedesktop.Notifications"],
-                               env=self.desktop.env, capture_output=True, text=True)
-            return "true" in r.stdout
-        wait_for(owned, message="the stand-in notification server")
+        self.notifications = NotificationServer(
+            self.desktop, os.path.join(self.desktop.home, "notified.jsonl"))
+        self.addCleanup(self.notifications.stop)
 
     def opened(self):
         try:
@@ -110,11 +95,7 @@ class PagesTest(E2ETest):
             return []
 
     def notified(self):
-        try:
-            with open(self.notified_file, encoding="utf-8") as f:
-                return [json.loads(line) for line in f]
-        except FileNotFoundError:
-            return []
+        return self.notifications.shown()
 
     def client_windows(self, client):
         out = self.desktop.x(["xdotool", "search", "--onlyvisible", "--pid", str(client.proc.pid)])

@@ -89,7 +89,11 @@ std::uint32_t shortcut_id(std::uint32_t modifiers, std::uint8_t code) {
 
 Result<ShortcutKey> parse_shortcut_key(std::string_view name) {
   const std::string text = lower(name);
-  const auto bad = [&] { return make_error("\"" + std::string(name) + "\" is not a key name"); };
+  const auto bad = [&] {
+    std::string message(1, '"');
+    message.append(name).append("\" is not a key name");
+    return make_error(std::move(message));
+  };
   std::uint32_t modifiers = 0;
   std::string_view rest = text;
   for (auto plus = rest.find('+'); plus != std::string_view::npos; plus = rest.find('+')) {
@@ -114,10 +118,10 @@ std::string shortcut_key_name(const ShortcutKey& key) {
   if (c >= key_code::A && c < key_code::A + 26) return out += static_cast<char>(c);
   if (c >= key_code::Digit0 && c < key_code::Digit0 + 10) return out += static_cast<char>(c);
   if (c >= key_code::F1 && c < key_code::F1 + kFunctionKeys)
-    return out += "F" + std::to_string(c - key_code::F1 + 1);
+    return (out += 'F') += std::to_string(c - key_code::F1 + 1);
   for (const auto& named : kNamedKeys)
     if (named.code == c) return out += named.display;
-  return out += "key " + std::to_string(c);
+  return (out += "key ") += std::to_string(c);
 }
 
 Result<ShortcutBuilder> add_shortcut_keys(ShortcutBuilder builder,
