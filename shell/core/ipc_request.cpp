@@ -1,8 +1,6 @@
 // The six steps of a page's command request: key, origin, access, kind, test, dispatch.
 #include "core/ipc_request.hpp"
 
-#include <cstdio>
-
 #include "core/invoke_key.hpp"
 
 namespace shell {
@@ -44,10 +42,7 @@ PluginDispatch dispatch_plugin_command(const std::vector<PluginPtr>& plugins, st
 bool handle_ipc_request(const CommandAuthority* authority, std::string_view invoke_key,
                         IpcCall call, const CommandDispatcher& dispatcher) {
   // 1. The key: a request without the right one is not answered at all.
-  if (!invoke_key_matches(invoke_key, call.message.key)) {
-    std::fputs("quellbrand: dropped a command request that did not carry the invoke key\n", stderr);
-    return false;
-  }
+  if (!invoke_key_matches(invoke_key, call.message.key)) return false;
   const std::string& text = call.message.command;
   // 2. The origin, from the calling page's address.
   const RequestOrigin origin = classify_request_origin(call.page_url);
