@@ -91,16 +91,15 @@ TEST(DialogPayload, MalformedPayloadsAreErrorsWordedForThePage) {
 
 TEST(DialogPayload, LongTextsAreCutOnACharacterBoundary) {
   using shell::detail::bound_dialog_text;
+  // A four-byte character stays whole; a combining mark counts as a character of its own.
   const struct {
     std::string text;
     std::size_t max_chars;
     std::string shown;
   } cases[] = {
-      {"abc", 3, "abc"},           {"abcd", 3, "abc…"},      {"", 0, ""},       {"a", 0, "…"},
-      {"双线一区", 4, "双线一区"}, {"双线一区", 2, "双线…"}, {"a😀b", 2, "a😀…"},  // a four-byte
-                                                                                 // character stays
-                                                                                 // whole
-      {"e\u0301x", 1, "e…"},  // a combining mark counts as a character of its own
+      {"abc", 3, "abc"}, {"abcd", 3, "abc…"},         {"", 0, ""},
+      {"a", 0, "…"},     {"双线一区", 4, "双线一区"}, {"双线一区", 2, "双线…"},
+      {"a😀b", 2, "a😀…"}, {"e\u0301x", 1, "e…"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(bound_dialog_text(c.text, c.max_chars), c.shown) << c.text << " " << c.max_chars;
