@@ -2,7 +2,6 @@
 #include "core/ipc_request.hpp"
 
 #include "core/invoke_key.hpp"
-#include "shell/log.hpp"
 
 namespace shell {
 
@@ -43,10 +42,7 @@ PluginDispatch dispatch_plugin_command(const std::vector<PluginPtr>& plugins, st
 bool handle_ipc_request(const CommandAuthority* authority, std::string_view invoke_key,
                         IpcCall call, const CommandDispatcher& dispatcher) {
   // A request without the right key is not answered at all: a page without it learns nothing.
-  if (!invoke_key_matches(invoke_key, call.message.key)) {
-    log_error("dropped a command request that did not carry the invoke key");
-    return false;
-  }
+  if (!invoke_key_matches(invoke_key, call.message.key)) return false;
   const std::string& text = call.message.command;
   const RequestOrigin origin = classify_request_origin(call.page_url);
   // Access is resolved under the authority's lock; nothing is dispatched while it is held.

@@ -21,7 +21,7 @@ inline constexpr std::string_view kIpcHandlerName = "shellIpc";
 // The command the shell's scripts use to pull streamed data; it passes without a grant.
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__CHANNEL__|fetch";
 
-// What the core page interface posts, as JSON text:
+// What the core page interface posts, as JSON text, the key always first:
 //   {"key": invoke key, "cmd": command text, "payload": any JSON value}
 // or, for raw bytes, {"key": ..., "cmd": ..., "bytes": Base64 of the bytes}.
 struct IpcMessage {
@@ -30,7 +30,21 @@ struct IpcMessage {
   Payload payload = Json::object();
 };
 
+// A lone surrogate escape (which JSON.stringify writes for a lone surrogate in the page's text)
+// reads as U+FFFD.
 Result<IpcMessage> parse_ipc_message(std::string_view envelope);
+
+// The largest envelope the channel reads, in bytes of UTF-8: about a thousand times what any
+// plug-in takes (texts: titles, messages, addresses), and small enough that reading and answering
+// it holds the event loop well under a second. A larger request is refused unread.
+inline constexpr std::size_t kMaxIpcEnvelopeBytes = 4 * 1024 * 1024;
+
+// The answer to a request over the limit.
+std::string ipc_envelope_too_large_error();
+
+// Whether the envelope's first member is the invoke key, as the core page interface writes it:
+// the key of a request too large to read is checked this way.
+bool envelope_leads_with_key(std::string_view envelope, std::string_view invoke_key);
 
 // The answer as the core page interface reads it: {"ok": bool, "value": any JSON value}.
 std::string encode_ipc_reply(bool ok, const Json& value);
@@ -62,9 +76,9 @@ struct IpcCall {
 };
 
 // Checks the invoke key, classifies the origin, asks the authority, tests and dispatches.
-// A request with a wrong key is dropped unanswered with one line on stderr, and false comes
-// back: the channel then keeps the page's call from settling. `authority` may be null: then
-// nothing is granted.
+// A request with a wrong key is dropped unanswered and false comes back: the channel reports
+// the drop and keeps the page's call from settling. `authority` may be null: then nothing is
+// granted.
 bool handle_ipc_request(const CommandAuthority* authority, std::string_view invoke_key,
                         IpcCall call, const CommandDispatcher& dispatcher);
 

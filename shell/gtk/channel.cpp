@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "core/ipc_request.hpp"
+#include "core/ipc_request_drops.hpp"
 #include "gtk/app_impl.hpp"
 #include "shell/failure.hpp"
 #include "shell/log.hpp"
@@ -105,6 +106,38 @@ CommandDispatcher dispatcher_of(App& app) {
   };
 }
 
+// Drops are reported at a bounded rate: a page may post without end. One report for the
+// process, as stderr is one; main thread only.
+DropReports& drop_reports() {
+  static DropReports reports;
+  return reports;
+}
+
+void report_drop(std::string_view why) {
+  DropReports& reports = drop_reports();
+  const bool was_counting = reports.counting();
+  if (const auto line = reports.dropped(why)) {
+    log_error(*line);
+    return;
+  }
+  if (was_counting) return;  // the summary is already on its way
+  g_timeout_add_seconds(
+      1,
+      +[](gpointer) -> gboolean {
+        if (const auto line = drop_reports().summary())
+          log_error(*line);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
+void drop(WebKitWebView* view, std::shared_ptr<PendingReply> pending, std::string_view why) {
+  report_drop(why);
+  hold_unanswered(view, std::move(pending));
+}
+
+constexpr std::string_view kNoKey = " that did not carry the invoke key";
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
   const auto webview = static_cast<std::weak_ptr<Webview>*>(data)->lock();
@@ -112,12 +145,21 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   App& app = webview->app;
 
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  glib::Chars text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
-  auto message = parse_ipc_message(text ? text.get() : "");
+  glib::Chars chars(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+  const std::string_view text = chars ? chars.get() : "";
+  if (text.size() > kMaxIpcEnvelopeBytes) {
+    // Refused unread; only the key, which leads, is looked at.
+    if (!envelope_leads_with_key(text, app.builder.invoke_key))
+      drop(webview->view, std::move(pending), kNoKey);
+    else
+      reply_sender(pending)(false, Json(ipc_envelope_too_large_error()));
+    return TRUE;
+  }
+  auto message = parse_ipc_message(text);
+  chars.reset();  // freed before the request runs: it may be large
   if (!message) {
     // Without a readable envelope the key cannot be checked: dropped like a wrong key.
-    log_error("dropped a command request: " + message.error().message);
-    hold_unanswered(webview->view, std::move(pending));
+    drop(webview->view, std::move(pending), ": " + message.error().message);
     return TRUE;
   }
   const auto window = webview->window.lock();
@@ -131,7 +173,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   };
   if (!handle_ipc_request(app.context.authority.get(), app.builder.invoke_key, std::move(call),
                           dispatcher_of(app)))
-    hold_unanswered(webview->view, std::move(pending));
+    drop(webview->view, std::move(pending), kNoKey);
   return TRUE;
 }
 

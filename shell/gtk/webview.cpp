@@ -88,6 +88,21 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   webkit_web_view_reload(view);
 }
 
+// The web view's own reload keys, F5 and Ctrl+R, as a browser's web view has them. Connected
+// after the engine's handler, which hands every key to the page first: a key comes back here
+// only when the page did not take it (a page that cancels the key keeps it). A key of the web
+// view: only while its window has the keyboard focus, never a grab.
+gboolean on_key_press(GtkWidget* view, GdkEventKey* event, gpointer) {
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if ((key == GDK_KEY_F5 && modifiers == 0) ||
+      (key == GDK_KEY_r && modifiers == GDK_CONTROL_MASK)) {
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(view));
+    return TRUE;
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<Window>& window) {
@@ -121,6 +136,8 @@ Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<
       g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), self));
   webview->signal_ids.push_back(g_signal_connect(view, "web-process-terminated",
                                                  G_CALLBACK(on_web_process_terminated), self));
+  webview->signal_ids.push_back(
+      g_signal_connect_after(view, "key-press-event", G_CALLBACK(on_key_press), nullptr));
   gtk_container_add(GTK_CONTAINER(window->widget), view);
 
   const std::string start = settings.url.kind == WindowUrl::Kind::External

@@ -239,6 +239,9 @@ Result<std::string> window_title(const WindowHandle& handle) {
 Result<void> set_window_title(const WindowHandle& handle, std::string title) {
   auto w = live(handle);
   if (!w) return w.error();
+  // The toolkit takes the title up to a NUL: a NUL shows as U+FFFD, and the rest stays.
+  for (auto at = title.find('\0'); at != std::string::npos; at = title.find('\0', at))
+    title.replace(at, 1, "\uFFFD");
   gtk_window_set_title(*w, title.c_str());
   return {};
 }

@@ -272,6 +272,20 @@ class Desktop:
         self.x(["import", "-window", "root", path])
         return path
 
+    def focus_another_program(self, test):
+        """Starts another X client, gives its window the focus and returns the window; the
+        program ends with the test."""
+        other = subprocess.Popen(["xmessage", "-geometry", "+20+20", "another program"],
+                                 env=self.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(other.wait)
+        test.addCleanup(other.terminate)
+        window = int(wait_for(
+            lambda: self.x(["xdotool", "search", "--onlyvisible", "--class", "Xmessage"])
+            .split()[:1], message="the other window")[0])
+        self.x(["xdotool", "windowactivate", "--sync", str(window)], check=True)
+        return window
+
 
 class Client:
     """The real binary, started in a Desktop. stderr is kept for the test to read."""

@@ -163,15 +163,7 @@ class HotkeyTest(E2ETest):
         client, window = self.start_and_wait_for_window()
         self.steering.state_of(START)
         self.steering.go(GAME)
-        other = subprocess.Popen(["xmessage", "-geometry", "+20+20", "another program"],
-                                 env=self.desktop.env, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(other.wait)
-        self.addCleanup(other.terminate)
-        other_window = int(wait_for(
-            lambda: self.desktop.x(["xdotool", "search", "--onlyvisible", "--class", "Xmessage"])
-            .split()[:1], message="the other window")[0])
-        self.desktop.x(["xdotool", "windowactivate", "--sync", str(other_window)], check=True)
+        other_window = self.desktop.focus_another_program(self)
         self.assertEqual(int(self.desktop.x(["xdotool", "getactivewindow"])), other_window)
 
         self.desktop.key("F11")

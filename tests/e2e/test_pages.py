@@ -212,6 +212,9 @@ class PagesTest(E2ETest):
         # Only web, mail and telephone addresses are opened.
         refused = page.settle("window.__SHELL__.shell.open('file:///etc/passwd')")
         self.assertIn("only http, https, mailto and tel addresses", refused["error"])
+        # An address with a NUL in it is refused, not opened up to the NUL.
+        refused = page.settle("window.__SHELL__.shell.open('https://example.invalid/\\0/after')")
+        self.assertEqual(refused["error"], "cannot open an address with a NUL character in it")
         self.assertEqual(len(self.opened()), 1)
 
         # Notifications: told no until the page asks; asking is granted; a new one is shown.

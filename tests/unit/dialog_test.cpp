@@ -89,6 +89,35 @@ TEST(DialogPayload, MalformedPayloadsAreErrorsWordedForThePage) {
   }
 }
 
+TEST(DialogPayload, LongTextsAreCutOnACharacterBoundary) {
+  using shell::detail::bound_dialog_text;
+  // A four-byte character stays whole; a combining mark counts as a character of its own.
+  const struct {
+    std::string text;
+    std::size_t max_chars;
+    std::string shown;
+  } cases[] = {
+      {"abc", 3, "abc"}, {"abcd", 3, "abc…"},         {"", 0, ""},
+      {"a", 0, "…"},     {"双线一区", 4, "双线一区"}, {"双线一区", 2, "双线…"},
+      {"a😀b", 2, "a😀…"}, {"e\u0301x", 1, "e…"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bound_dialog_text(c.text, c.max_chars), c.shown) << c.text << " " << c.max_chars;
+
+  // Each text of a page's dialog is bounded; the request is read as usual.
+  const std::string huge(10'000'000, 'x');
+  auto r = dialog_request_from_payload(
+      "confirm", MessageButtons::OkCancel,
+      Json{{"message", huge}, {"title", huge}, {"okLabel", huge}, {"cancelLabel", huge}});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  const std::pair<const std::string*, std::size_t> bounded[] = {
+      {&r->message, shell::detail::kMaxDialogMessageChars},
+      {&r->title, shell::detail::kMaxDialogTitleChars},
+      {&r->ok_label, shell::detail::kMaxDialogLabelChars},
+      {&r->cancel_label, shell::detail::kMaxDialogLabelChars}};
+  for (const auto& [text, max_chars] : bounded) EXPECT_EQ(*text, std::string(max_chars, 'x') + "…");
+}
+
 struct ForeignDialog : shell::Plugin {
   std::string name() const override { return "dialog"; }
 };

@@ -6,6 +6,7 @@
 
 #include "capability.hpp"
 #include "core/ipc_request.hpp"
+#include "core/ipc_request_drops.hpp"
 #include "manifests.hpp"
 
 namespace {
@@ -162,13 +163,49 @@ TEST(IpcRequest, WithoutTheInvokeKeyNothingIsAnswered) {
        {std::string_view("0123456789abcdefghiJ"), std::string_view("0123456789abcdefghi"),
         std::string_view(""), std::string_view("0123456789abcdefghij0")}) {
     Recorder recorder;
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(recorder.send("greet", kOwnPage, key));
-    const std::string stderr_text = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(recorder.replies.empty());
     EXPECT_TRUE(recorder.reached.empty());
-    EXPECT_EQ(stderr_text, "dropped a command request that did not carry the invoke key\n");
   }
+}
+
+TEST(IpcRequest, DropsAreReportedOneByOneThenCountedInSummaries) {
+  shell::DropReports reports;
+  for (std::size_t i = 0; i < shell::DropReports::kReportedOneByOne; ++i)
+    EXPECT_EQ(reports.dropped(" that did not carry the invoke key"),
+              "dropped a command request that did not carry the invoke key");
+  EXPECT_FALSE(reports.counting());
+  EXPECT_EQ(reports.summary(), std::nullopt);
+
+  // A flood: counted, one summary for all of it, then nothing until the next drop.
+  for (int i = 0; i < 100'000; ++i) EXPECT_EQ(reports.dropped(": unreadable"), std::nullopt);
+  EXPECT_TRUE(reports.counting());
+  EXPECT_EQ(reports.summary(),
+            "dropped 100000 more command requests (no invoke key, or unreadable)");
+  EXPECT_FALSE(reports.counting());
+  EXPECT_EQ(reports.summary(), std::nullopt);
+  EXPECT_EQ(reports.dropped(": unreadable"), std::nullopt);
+  EXPECT_EQ(reports.summary(), "dropped 1 more command request (no invoke key, or unreadable)");
+}
+
+TEST(IpcRequest, AnOversizedEnvelopeIsJudgedByTheKeyThatLeadsIt) {
+  const std::string key(kKey);
+  const std::string body = R"(,"cmd":"greet","payload":")" + std::string(1000, 'x') + R"("})";
+  const std::pair<std::string, bool> cases[] = {
+      {R"({"key":")" + key + '"' + body, true},
+      {R"({"key":")" + key + '"', true},
+      {R"({"key":"0123456789abcdefghiJ")" + body, false},
+      {R"({"key":"0123456789abcdefghi")" + body, false},
+      {R"({"key":"0123456789abcdefghij0")" + body, false},
+      {R"({"key":"0123456789abcdefghij)", false},
+      {R"({ "key":")" + key + '"' + body, false},
+      {R"({"cmd":"greet","key":")" + key + R"("})", false},
+      {"", false},
+  };
+  for (const auto& [envelope, leads] : cases)
+    EXPECT_EQ(shell::envelope_leads_with_key(envelope, kKey), leads) << envelope.substr(0, 40);
+  EXPECT_EQ(shell::ipc_envelope_too_large_error(),
+            "the command request is larger than 4194304 bytes, the most the channel reads");
 }
 
 TEST(IpcRequest, WithoutAnAuthorityNoPluginCommandIsGranted) {
@@ -226,6 +263,26 @@ TEST(IpcMessage, ReadsTheEnvelope) {
     ASSERT_TRUE(message.ok()) << base64;
     ASSERT_TRUE(std::holds_alternative<shell::RawBytes>(message->payload));
     EXPECT_EQ(std::get<shell::RawBytes>(message->payload).bytes, expected) << base64;
+  }
+
+  // A lone surrogate, which the page's JSON.stringify writes as an escape, reads as U+FFFD;
+  // a pair stays a character, and an escaped backslash starts no escape.
+  const std::pair<std::string_view, std::string> texts[] = {
+      {R"(x\ud800y)", "x\uFFFDy"},
+      {R"(x\uDC00)", "x\uFFFD"},
+      {R"(\ud800\ud800)", "\uFFFD\uFFFD"},
+      {R"(\ud800\ud83d\ude00)", "\uFFFD😀"},
+      {R"(\ud83d\ude00)", "😀"},
+      {R"(\ude00\ud83d)", "\uFFFD\uFFFD"},
+      {R"(\\ud800)", R"(\ud800)"},
+      {R"(\"\ud800\n)", "\"\uFFFD\n"},
+  };
+  for (const auto& [escaped, text] : texts) {
+    message = shell::parse_ipc_message(R"({"key":"k","cmd":"c\ud800","payload":{"name":")" +
+                                       std::string(escaped) + "\"}}");
+    ASSERT_TRUE(message.ok()) << escaped;
+    EXPECT_EQ(message->command, "c\uFFFD");
+    EXPECT_EQ(std::get<shell::Json>(message->payload), (shell::Json{{"name", text}})) << escaped;
   }
 
   for (const std::string_view bad :

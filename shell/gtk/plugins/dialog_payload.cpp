@@ -29,6 +29,19 @@ Result<MessageKind> message_kind(const std::optional<std::string>& name, std::st
 
 }  // namespace
 
+std::string bound_dialog_text(std::string text, std::size_t max_chars) {
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Every byte but a continuation byte (10xxxxxx) starts a character.
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (chars++ == max_chars) {
+      text.resize(at);
+      return text + "…";
+    }
+  }
+  return text;
+}
+
 std::optional<MessageButtons> dialog_command_buttons(std::string_view command) {
   if (command == "message") return MessageButtons::Ok;
   if (command == "confirm") return MessageButtons::OkCancel;
@@ -47,18 +60,20 @@ Result<MessageBoxRequest> dialog_request_from_payload(std::string_view command,
   struct Field {
     const char* key;
     std::string* into;
+    std::size_t max_chars;
   };
-  for (const Field& field : {Field{"title", &request.title}, Field{"okLabel", &request.ok_label},
-                             Field{"cancelLabel", &request.cancel_label}}) {
+  for (const Field& field : {Field{"title", &request.title, kMaxDialogTitleChars},
+                             Field{"okLabel", &request.ok_label, kMaxDialogLabelChars},
+                             Field{"cancelLabel", &request.cancel_label, kMaxDialogLabelChars}}) {
     auto text = optional_text(*args, command, field.key);
     if (!text) return text.error();
-    if (*text) *field.into = std::move(**text);
+    if (*text) *field.into = bound_dialog_text(std::move(**text), field.max_chars);
   }
 
   auto message = optional_text(*args, command, "message");
   if (!message) return message.error();
   if (!*message) return invalid(command, "missing required key `message`");
-  request.message = std::move(**message);
+  request.message = bound_dialog_text(std::move(**message), kMaxDialogMessageChars);
 
   auto kind_name = optional_text(*args, command, "kind");
   if (!kind_name) return kind_name.error();
