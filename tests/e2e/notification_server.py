@@ -14,7 +14,9 @@ class NotificationServer:
     def __init__(self, desktop, record_file, never_answer=False):
         self.desktop = desktop
         self.record_file = record_file
-        argv = ["/usr/bin/python3", DAEMON, record_file] + (["--never-answer"] if never_answer else [])
+        argv = ["/usr/bin/python3", DAEMON, record_file]
+        if never_answer:
+            argv.append("--never-answer")
         self.proc = subprocess.Popen(argv, env=desktop.env, stdin=subprocess.DEVNULL,
                                      start_new_session=True)
         wait_for(self.owns_name, message="the stand-in notification server")

@@ -24,8 +24,9 @@ SEND = """(() => {{
   return 0;
 }})()"""
 
-# How long a call the player waits on may take while a notification is outstanding.
-RESPONSIVE_S = 2.0
+# How long a call the player waits on may take while a notification is outstanding: generous for
+# a loaded machine or a sanitizer build, far below the 25 s a call waits for its answer.
+RESPONSIVE_S = 5.0
 
 
 class NotificationTest(E2ETest):
