@@ -293,6 +293,18 @@ class Desktop:
         fields = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
         return tuple(int(re.search(rf"{f}:\s+(-?\d+)", info).group(1)) for f in fields)
 
+    def frame(self, window):
+        """(x, y, width, height) of the window with the frame the window manager drew around it."""
+        x, y, width, height = self.geometry(window)
+        extents = re.findall(r"\d+", self.prop(window, "_NET_FRAME_EXTENTS").split("=")[-1])
+        left, right, top, bottom = (map(int, extents) if len(extents) == 4 else (0, 0, 0, 0))
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def work_area(self):
+        """(x, y, width, height) of the screen less the panels: where a maximized window goes."""
+        area = self.x(["xprop", "-root", "_NET_WORKAREA"]).split("=")[-1]
+        return tuple(int(n) for n in re.findall(r"\d+", area)[:4])
+
     def share_of_colour(self, screenshot, rect, colour):
         """The share (0 to 1) of the pixels in `rect` (x, y, width, height) of a screenshot that
         have `colour` ("#rrggbb")."""
