@@ -42,6 +42,9 @@ class Window : public std::enable_shared_from_this<Window> {
   GtkWindow* widget = nullptr;  // owned by GTK while it is shown; null once destroyed
   std::shared_ptr<Webview> webview;
   GdkWindowState state = GdkWindowState(0);
+  // Whether the window was maximized when last seen out of full screen: leaving full screen
+  // brings that back.
+  bool maximized_before_fullscreen = false;
   int x = 0, y = 0, width = 0, height = 0;
   std::vector<gulong> signal_ids;
   gulong theme_signal_id = 0;

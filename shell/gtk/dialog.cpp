@@ -4,8 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 
 #include "gtk/app_impl.hpp"
+#include "gtk/fullscreen_pause.hpp"
 #include "gtk/x11.hpp"
 #include "shell/failure.hpp"
 #include "shell/log.hpp"
@@ -129,12 +131,22 @@ void show_dialog(MessageBoxRequest request, std::function<void(bool)> answered) 
 
 }  // namespace detail
 
-bool show_dialog_and_wait(const DialogService&, MessageBoxRequest request) {
+bool show_dialog_and_wait(const DialogService& service, MessageBoxRequest request) {
+  const bool free_dialog = !detail::live_parent(request);
   GtkWidget* built = detail::build_dialog(request);
   if (!built) return false;
   // Our own reference: the run also ends when the dialog is destroyed under it.
   const auto dialog = glib::Ref<GtkWidget>::ref(built);
   const detail::DestroyOnExit destroy{dialog.get()};
+  // A free dialog belongs to no window of ours that the window manager would stack it with. It
+  // holds up the whole application, so it must not open unseen under one: it is kept above, and
+  // our full-screen windows leave full screen while it is asked (some window managers keep them
+  // above even windows kept above).
+  std::optional<detail::FullscreenPause> pause;
+  if (free_dialog) {
+    gtk_window_set_keep_above(GTK_WINDOW(dialog.get()), TRUE);
+    pause.emplace(detail::app_of(service.app()));
+  }
   detail::present(dialog.get());
   // The run makes the dialog modal: until it is answered the toolkit drops input and close
   // requests aimed at the application's other windows, so a close being confirmed is not asked

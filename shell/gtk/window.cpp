@@ -117,8 +117,27 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   return FALSE;
 }
 
+// A window maximized before full screen is maximized again when it leaves full screen. Window
+// managers remember that for as long as they manage the window, but a window hidden in full
+// screen is mapped again straight into full screen, and then some (xfwm4, openbox) bring it back
+// as a plain window: the shell remembers it instead, from the last state seen out of full screen.
+void return_from_fullscreen(Window& window, GdkWindowState before, GdkWindowState now) {
+  // What comes and goes while the window is withdrawn (hidden) is the window manager letting go
+  // of it and the toolkit mapping it again, not the player's doing.
+  if ((before | now) & GDK_WINDOW_STATE_WITHDRAWN) return;
+  if (now & GDK_WINDOW_STATE_FULLSCREEN) return;
+  const bool maximized = now & GDK_WINDOW_STATE_MAXIMIZED;
+  if ((before & GDK_WINDOW_STATE_FULLSCREEN) && window.maximized_before_fullscreen && !maximized)
+    gtk_window_maximize(window.widget);  // remembered until the window manager has done it
+  else
+    window.maximized_before_fullscreen = maximized;
+}
+
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  window_of(data).state = event->new_window_state;
+  auto& window = window_of(data);
+  window.state = event->new_window_state;
+  const auto before = GdkWindowState(event->new_window_state ^ event->changed_mask);
+  return_from_fullscreen(window, before, window.state);
   return FALSE;
 }
 
@@ -153,6 +172,7 @@ Result<std::shared_ptr<Window>> create_window(App& app, const WindowSettings& se
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!widget) return make_error("the window \"" + settings.label + "\" could not be created");
   window->widget = GTK_WINDOW(widget);
+  window->maximized_before_fullscreen = settings.maximized;
   apply_settings(window->widget, settings);
 
   auto* self = window.get();

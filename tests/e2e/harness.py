@@ -1,5 +1,5 @@
-"""End-to-end harness: the real client in its own Xvfb with openbox, a private session bus and a
-stub game portal on loopback.
+"""End-to-end harness: the real client in its own Xvfb with a window manager (openbox unless a test
+asks for another), a private session bus and a stub game portal on loopback.
 
 Every test gets a fresh `Desktop` (X server, window manager, bus, home folder) and ends all it
 started. The client binary, the portal origin it was built for and the build folder come from
@@ -27,9 +27,10 @@ ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 START_PATH = "/game/play/?id=595&unid=kewt"
 
 # A game-like page: it has the element the client hides, and it reports what it sees.
+GAME_BACKGROUND = "#203040"
 GAME_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>{title}</title></head>
-<body style="background:#203040;color:#fff">
+<body style="background:{background};color:#fff">
 <div id="full-tools" style="background:#c33;height:40px">full tools</div>
 <p id="text">{body}</p>
 <script>
@@ -54,7 +55,8 @@ window.addEventListener('load', () => {{
 
 
 def game_page(title="Game", body="game page", extra="", report_delay_ms=1500):
-    return GAME_PAGE.format(title=title, body=body, extra=extra, report_delay_ms=report_delay_ms)
+    return GAME_PAGE.format(title=title, body=body, extra=extra, report_delay_ms=report_delay_ms,
+                            background=GAME_BACKGROUND)
 
 
 class Portal:
@@ -119,6 +121,12 @@ class Portal:
         self.server.shutdown()
         self.server.server_close()
 
+    def forget(self):
+        """Drops what was recorded so far."""
+        with self._lock:
+            self.requests.clear()
+            self.reports.clear()
+
     def requested(self, path_and_query):
         with self._lock:
             return self.requests.count(path_and_query)
@@ -147,12 +155,22 @@ def free_display():
     raise RuntimeError("no free X display number")
 
 
-class Desktop:
-    """Xvfb + openbox + a private session bus + a throwaway home folder."""
+# The window managers a desktop can run, each started as a player's session would start it.
+# xfwm4 draws without its compositor: a screenshot of the root window then shows what is on screen.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "fluxbox": ["fluxbox"],
+    "xfwm4": ["xfwm4", "--compositor=off"],
+    "metacity": ["metacity", "--sm-disable", "--no-composite"],
+}
 
-    def __init__(self, with_bus=True, with_wm=True):
+
+class Desktop:
+    """Xvfb + a window manager (None: none) + a private session bus + a throwaway home folder."""
+
+    def __init__(self, with_bus=True, wm="openbox"):
         self.with_bus = with_bus
-        self.with_wm = with_wm
+        self.wm = wm
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="qb-e2e-home-")
         self.env = dict(os.environ)
@@ -211,10 +229,16 @@ class Desktop:
                                    start_new_session=True, text=True)
             self.procs.append(bus)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        if self.with_wm:
-            self._spawn(["openbox", "--sm-disable"])
+        if self.wm:
+            if self.wm == "fluxbox":
+                # Without this its style sets a wallpaper, and the helper that fails to reports
+                # so in a message window of its own.
+                os.makedirs(os.path.join(self.home, ".fluxbox"))
+                with open(os.path.join(self.home, ".fluxbox", "overlay"), "w") as f:
+                    f.write("background: none\n")
+            self._spawn(WINDOW_MANAGERS[self.wm])
             wait_for(lambda: self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0,
-                     message="openbox")
+                     message=self.wm)
         return self
 
     def __exit__(self, *exc):
@@ -228,6 +252,8 @@ class Desktop:
                 with contextlib.suppress(ProcessLookupError):
                     os.killpg(p.pid, signal.SIGKILL)
                 p.wait()
+            if p.stdout:
+                p.stdout.close()  # the bus's address
         shutil.rmtree(self.home, ignore_errors=True)
 
     def x(self, argv, retries=0, check=False):
@@ -260,6 +286,34 @@ class Desktop:
         out = self.prop(window, "_NET_WM_NAME")
         m = re.search(r'= "(.*)"\s*$', out, re.S)
         return json.loads('"' + m.group(1) + '"') if m else None
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's client area on the screen."""
+        info = self.x(["xwininfo", "-id", str(window)], check=True)
+        fields = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(re.search(rf"{f}:\s+(-?\d+)", info).group(1)) for f in fields)
+
+    def frame(self, window):
+        """(x, y, width, height) of the window with the frame the window manager drew around it."""
+        x, y, width, height = self.geometry(window)
+        extents = re.findall(r"\d+", self.prop(window, "_NET_FRAME_EXTENTS").split("=")[-1])
+        left, right, top, bottom = (map(int, extents) if len(extents) == 4 else (0, 0, 0, 0))
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def work_area(self):
+        """(x, y, width, height) of the screen less the panels: where a maximized window goes."""
+        area = self.x(["xprop", "-root", "_NET_WORKAREA"]).split("=")[-1]
+        return tuple(int(n) for n in re.findall(r"\d+", area)[:4])
+
+    def share_of_colour(self, screenshot, rect, colour):
+        """The share (0 to 1) of the pixels in `rect` (x, y, width, height) of a screenshot that
+        have `colour` ("#rrggbb")."""
+        x, y, width, height = rect
+        out = subprocess.run(["convert", screenshot, "-crop", f"{width}x{height}+{x}+{y}",
+                              "+repage", "-fill", "black", "+opaque", colour, "-fill", "white",
+                              "-opaque", colour, "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, timeout=30, check=True).stdout
+        return float(out)
 
     def key(self, *keys, window=None):
         argv = ["xdotool", "key"]
@@ -348,9 +402,32 @@ class E2ETest(unittest.TestCase):
         self.portal = self._stack.enter_context(Portal())
         self.desktop = self._stack.enter_context(Desktop(with_bus=self.with_bus))
 
+    @contextlib.contextmanager
+    def on_desktop(self, wm):
+        """Runs the body on a desktop of its own with the window manager `wm`: `self.desktop` is
+        that one meanwhile, and what the body starts ends with it. For tables of window managers:
+        `with self.subTest(wm=wm), self.on_desktop(wm):`."""
+        outer = self._stack, self.desktop
+        self.portal.forget()  # what the client of a previous desktop asked for and reported
+        try:
+            with contextlib.ExitStack() as self._stack:
+                self.desktop = self._stack.enter_context(Desktop(with_bus=self.with_bus, wm=wm))
+                try:
+                    yield self.desktop
+                except BaseException:
+                    with contextlib.suppress(Exception):
+                        self.keep_screenshot(f"FAILED-{self.id()}-{wm}")
+                    raise
+        finally:
+            self._stack, self.desktop = outer
+
+    def while_desktop_lasts(self, stop):
+        """Calls `stop` before the current desktop ends: for helpers started on it."""
+        self._stack.callback(stop)
+
     def start_client(self, *args, env=None):
         client = Client(self.desktop, args, env)
-        self._stack.callback(client.stop)
+        self.while_desktop_lasts(client.stop)
         return client
 
     def start_and_wait_for_window(self, *args, env=None, title="^Quellbrand$"):

@@ -3,41 +3,13 @@
 import subprocess
 import time
 
-from accessible_dialogs import read_dialogs
-from harness import START_PATH, E2ETest, main, wait_for
+from close_question import (CLOSE_GAME, DIALOG, GAME, MESSAGE, TITLE, TO_TRAY, WINDOW_MANAGERS,
+                            CloseQuestion)
+from harness import E2ETest, main, wait_for
 from tray_host import TrayHost, Watcher
 
-TITLE = "请确认"
-MESSAGE = "确认要关闭该游戏吗?"
-CLOSE_GAME = "关闭游戏"
-TO_TRAY = "最小化到系统托盘"
-DIALOG = f"^{TITLE}$"
-GAME = "^Quellbrand$"
 
-
-class CloseConfirmationTest(E2ETest):
-    def start_game(self):
-        # The accessibility bridge is on, so that the dialog can be read like a screen reader does.
-        client, window = self.start_and_wait_for_window(env={"NO_AT_BRIDGE": "0"})
-        wait_for(lambda: self.portal.requested(START_PATH), message="the play page request")
-        return client, window
-
-    def request_close(self, window):
-        """Alt+F4 on the game window: a close through the window manager."""
-        self.desktop.x(["xdotool", "windowactivate", "--sync", str(window)])
-        self.desktop.key("--clearmodifiers", "alt+F4")
-        return self.desktop.wait_window(DIALOG, timeout=15)
-
-    def accessible_dialogs(self, client):
-        return read_dialogs(client.proc.pid, self.desktop.env)
-
-    def confirmation_buttons(self, client):
-        """The one open dialog's buttons, once it is fully there."""
-        dialogs = wait_for(lambda: (d := self.accessible_dialogs(client)) and
-                           len(d[0]["buttons"]) == 2 and d, message="the dialog's buttons")
-        self.assertEqual(len(dialogs), 1, dialogs)
-        return dialogs[0]["buttons"]
-
+class CloseConfirmationTest(CloseQuestion, E2ETest):
     def assert_no_dialog_for(self, seconds):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
@@ -74,8 +46,7 @@ class CloseConfirmationTest(E2ETest):
         def click_to_tray(client):
             button = self.confirmation_buttons(client)[1]
             self.assertEqual(button["name"], TO_TRAY)
-            self.desktop.x(["xdotool", "mousemove", str(button["x"] + button["width"] // 2),
-                            str(button["y"] + button["height"] // 2), "click", "1"], check=True)
+            self.click(button)
 
         answers = [
             ("Escape", lambda client: self.desktop.key("Escape")),
@@ -92,6 +63,17 @@ class CloseConfirmationTest(E2ETest):
                 answer(client)
                 self.assert_hidden_and_running(client, window)
                 client.stop()
+
+    def test_over_the_full_screen_game_the_question_is_in_sight_and_answered_at_once(self):
+        for wm in WINDOW_MANAGERS:
+            with self.subTest(wm=wm), self.on_desktop(wm):
+                client, window = self.start_server_game()
+                self.press_f11_for_full_screen(window)
+                dialog = self.request_close(window)
+                self.assert_in_sight(dialog, f"close-confirmation-over-full-screen-{wm}")
+                self.desktop.key("Return")
+                self.assertEqual(client.wait_exit(), 0)
+                self.assertNotIn("panicked", client.stderr())
 
     def test_a_second_close_request_while_the_dialog_is_open_opens_no_second_dialog(self):
         client, window = self.start_game()
