@@ -37,23 +37,26 @@ void notify_window_event(App& app, Window& window, WindowNotice& notice) {
 
 namespace {
 
-// The set-up step that runs once the loop is ready: windows first, then the set-up hook.
+Result<void> setup_plugins(App& app) {
+  for (const auto& plugin : app.plugins_snapshot())
+    if (auto r = plugin->setup(app.handle()); !r)
+      return make_error("plugin " + plugin->name() + ": " + r.error().message);
+  return {};
+}
+
+// The set-up step that runs once the loop is ready. The windows come first, so that their pages
+// start loading while the plug-ins and the set-up hook do what the first page does not need.
 gboolean on_loop_ready(gpointer data) {
   auto& app = *static_cast<App*>(data);
   for (const auto& settings : app.context.config.app.windows) {
     auto window = create_window(app, settings);
     if (!window) fail("Failed to setup app: " + window.error().message);
   }
+  if (auto plugins = setup_plugins(app); !plugins)
+    fail("Failed to setup app: " + plugins.error().message);
   if (auto setup = app.builder.setup_hook(app.handle()); !setup)
     fail("Failed to setup app: " + setup.error().message);
   return G_SOURCE_REMOVE;
-}
-
-Result<void> setup_plugins(App& app) {
-  for (const auto& plugin : app.plugins_snapshot())
-    if (auto r = plugin->setup(app.handle()); !r)
-      return make_error("plugin " + plugin->name() + ": " + r.error().message);
-  return {};
 }
 
 }  // namespace
@@ -81,7 +84,6 @@ Error run_app(AppBuilder builder, CompiledContext context) {
       gtk_window_set_default_icon(pixbuf.get());
   }
   add_core_plugins(app->builder.plugins);
-  if (auto r = setup_plugins(*app); !r) return r.error();
 
   app->loop = g_main_loop_new(nullptr, FALSE);
   g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, app, nullptr);

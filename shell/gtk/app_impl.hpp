@@ -87,6 +87,8 @@ App& app_of(const ApplicationHandle& handle);
 
 // Creates a configured window with its web view; the window is shown per its settings.
 Result<std::shared_ptr<Window>> create_window(App& app, const WindowSettings& settings);
+// Makes the window's web view and starts loading its start address; the caller puts the view,
+// still floating, into the window.
 Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<Window>& window);
 
 // Called by a window once GTK has destroyed it: drops it and ends the loop after the last one.

@@ -138,7 +138,6 @@ Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<
                                                  G_CALLBACK(on_web_process_terminated), self));
   webview->signal_ids.push_back(
       g_signal_connect_after(view, "key-press-event", G_CALLBACK(on_key_press), nullptr));
-  gtk_container_add(GTK_CONTAINER(window->widget), view);
 
   const std::string start = settings.url.kind == WindowUrl::Kind::External
                                 ? format_window_url(settings.url)

@@ -38,6 +38,14 @@ void apply_geometry(GtkWindow* w, const WindowSettings& s) {
     gtk_window_set_position(w, GTK_WIN_POS_CENTER);
 }
 
+// GTK 3 chooses the dark variant per application; this program has one window. Set before the
+// web view is made, so that its page sees the theme from the start.
+void apply_theme(const WindowSettings& s) {
+  if (s.theme)
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *s.theme == Theme::Dark, nullptr);
+}
+
 void apply_settings(GtkWindow* w, const WindowSettings& s) {
   gtk_window_set_title(w, s.title.c_str());
   apply_geometry(w, s);
@@ -53,11 +61,6 @@ void apply_settings(GtkWindow* w, const WindowSettings& s) {
   if (s.visibleOnAllWorkspaces) gtk_window_stick(w);
   if (s.maximized) gtk_window_maximize(w);
   if (s.fullscreen) gtk_window_fullscreen(w);
-  if (s.theme) {
-    // GTK 3 chooses the dark variant per application; this program has one window.
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                 *s.theme == Theme::Dark, nullptr);
-  }
   if (s.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(w));
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
@@ -169,8 +172,14 @@ void on_scale_factor(GObject* object, GParamSpec*, gpointer data) {
 
 Result<std::shared_ptr<Window>> create_window(App& app, const WindowSettings& settings) {
   auto window = std::make_shared<Window>(app, settings);
+  apply_theme(settings);
+  // The page starts loading first: the engine starts its processes while the window is built.
+  auto webview = create_webview(app, window);
+  if (!webview) return webview.error();
+  window->webview = std::move(webview).value();
+  GtkWidget* view = GTK_WIDGET(window->webview->view);
+
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (!widget) return make_error("the window \"" + settings.label + "\" could not be created");
   window->widget = GTK_WINDOW(widget);
   window->maximized_before_fullscreen = settings.maximized;
   apply_settings(window->widget, settings);
@@ -190,12 +199,7 @@ Result<std::shared_ptr<Window>> create_window(App& app, const WindowSettings& se
       g_signal_connect(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
                        G_CALLBACK(on_theme), self);
 
-  auto webview = create_webview(app, window);
-  if (!webview) {
-    gtk_widget_destroy(widget);
-    return webview.error();
-  }
-  window->webview = std::move(webview).value();
+  gtk_container_add(GTK_CONTAINER(widget), view);
   app.windows.push_back(window);
   if (settings.visible) gtk_widget_show_all(widget);
   return window;
