@@ -4,7 +4,8 @@
 Launch: from starting the program to the page's load event, which the page reports with a POST
 that the server timestamps. Idle memory: PSS summed over every process of the program (its web
 and network processes included), a few seconds after the load event, read while no other
-WebKit or Chromium process runs on the machine. Channel throughput:
+WebKit or Chromium process runs on the machine, and its private part (pages no other process
+maps), which does not move with what else runs. Channel throughput:
 awaited window.__SHELL__.core.invoke("greet", ...) calls per second in Quellbrand against the
 same loop over a bare script-message-with-reply echo. Each run gets its own Xvfb, window
 manager and session bus. Prints medians and ratios; --json keeps every sample.
@@ -194,8 +195,11 @@ def processes_of(session, home=None, infrastructure=()):
     return sorted(p for p in found if p in stats)
 
 
-def pss_kib(pids, show=False):
-    total = 0
+def memory_kib(pids, show=False):
+    """(PSS, private) in KiB summed over the processes. PSS shares each shared page among every
+    process on the machine that maps it, so it moves with what else runs; the private part
+    (Private_Clean + Private_Dirty) does not."""
+    pss = private = 0
     for pid in pids:
         if show:
             try:
@@ -203,17 +207,22 @@ def pss_kib(pids, show=False):
                     command = f.read().split(b"\0")[0].decode(errors="replace")[:70]
             except OSError:
                 command = "?"
+        fields = {}
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        if show:
-                            print(f"    {pid:>7} {int(line.split()[1]) / 1024:7.1f} MB {command}")
-                        break
+                    name, _, rest = line.partition(":")
+                    if name in ("Pss", "Private_Clean", "Private_Dirty"):
+                        fields[name] = int(rest.split()[0])
         except OSError:
-            pass
-    return total
+            continue
+        own = fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
+        pss += fields.get("Pss", 0)
+        private += own
+        if show:
+            print(f"    {pid:>7} PSS {fields.get('Pss', 0) / 1024:7.1f} MB, "
+                  f"private {own / 1024:7.1f} MB {command}")
+    return pss, private
 
 
 # PSS splits a shared page among every process that maps it, so another browser engine running
@@ -237,14 +246,15 @@ def foreign_engine_processes(own):
     return found
 
 
-def quiet_pss_kib(own_processes, show, wait=120):
-    """PSS of the program once no other engine process is about, or None after `wait` s."""
+def quiet_memory_kib(own_processes, show, wait=120):
+    """(PSS, private) of the program once no other engine process is about, or None after
+    `wait` s."""
     deadline = time.monotonic() + wait
     while True:
         pids = own_processes()
         foreign = foreign_engine_processes(set(pids))
         if not foreign:
-            return pss_kib(pids, show)
+            return memory_kib(pids, show)
         if time.monotonic() > deadline:
             print(f"    memory not read: other engine processes kept running: {foreign}",
                   file=sys.stderr)
@@ -297,7 +307,8 @@ def programs(args, url):
 
 
 def one_run(server, program, url, page, token, timeout, settle, show=False):
-    """Starts the program in a fresh desktop; returns (launch seconds, report, PSS KiB)."""
+    """Starts the program in a fresh desktop; returns (launch seconds, report, (PSS, private)
+    KiB or None)."""
     server.page = page
     with Desktop() as desktop:
         watcher = subprocess.Popen([sys.executable, WATCHER], env=desktop.env,
@@ -314,13 +325,13 @@ def one_run(server, program, url, page, token, timeout, settle, show=False):
             if report is None:
                 raise RuntimeError(f"{program.name}: no report within {timeout}s")
             launch = report["received"] - started
-            pss = None
+            memory = None
             if settle is not None:
                 time.sleep(settle)
                 infrastructure = {p.pid for p in desktop.procs} | {watcher.pid}
-                pss = quiet_pss_kib(
+                memory = quiet_memory_kib(
                     lambda: processes_of(proc.pid, desktop.home, infrastructure), show)
-            return launch, report, pss
+            return launch, report, memory
         finally:
             stop(proc, desktop.home, {p.pid for p in desktop.procs} | {watcher.pid})
             watcher.terminate()
@@ -348,7 +359,7 @@ def main():
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--port", type=int, default=18446,
                         help="the loopback port Quellbrand's portal origin names")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--settle", type=float, default=5.0,
                         help="seconds after the load event before memory is read")
     parser.add_argument("--throughput-seconds", type=float, default=3.0)
@@ -364,6 +375,7 @@ def main():
     peers = programs(args, url)
     launch = {p.name: [] for p in peers}
     pss = {p.name: [] for p in peers}
+    private = {p.name: [] for p in peers}
     rates = {"Quellbrand": [], "bare echo": []}
     echo = Program("bare echo", lambda u, _p: [args.bare_echo, u])
     counter = 0
@@ -377,8 +389,10 @@ def main():
                                           token, args.timeout, args.settle, args.verbose)
                 launch[program.name].append(seconds)
                 if kib is not None:
-                    pss[program.name].append(kib)
-                memory = f"{kib / 1024:.1f} MB" if kib is not None else "not read"
+                    pss[program.name].append(kib[0])
+                    private[program.name].append(kib[1])
+                memory = (f"{kib[0] / 1024:.1f} MB, private {kib[1] / 1024:.1f} MB"
+                          if kib is not None else "not read")
                 print(f"run {run + 1}: {program.name}: launch {seconds * 1000:.0f} ms, "
                       f"PSS {memory}", flush=True)
             for name, program in (("Quellbrand", peers[0]), ("bare echo", echo)):
@@ -397,27 +411,33 @@ def main():
 
     q = "Quellbrand"
     print("\nMedians over", args.runs, "runs")
-    print(f"{'program':<24}{'launch → load (ms)':>20}{'(range)':>13}{'idle PSS (MB)':>16}"
-          f"{'(range)':>14}")
+    print(f"{'program':<24}{'launch → load (ms)':>20}{'(range)':>13}{'PSS (MB)':>10}"
+          f"{'(range)':>14}{'private (MB)':>14}{'(range)':>14}")
     for p in peers:
         print(f"{p.name:<24}{median(launch[p.name]) * 1000:>20.0f}"
-              f"{spread(launch[p.name], 1000, 0):>13}{median(pss[p.name]) / 1024:>16.1f}"
-              f"{spread(pss[p.name], 1 / 1024, 1):>14}")
+              f"{spread(launch[p.name], 1000, 0):>13}{median(pss[p.name]) / 1024:>10.1f}"
+              f"{spread(pss[p.name], 1 / 1024, 1):>14}{median(private[p.name]) / 1024:>14.1f}"
+              f"{spread(private[p.name], 1 / 1024, 1):>14}")
     bare = "bare WebKitGTK window"
     print(f"\nlaunch: Quellbrand / bare window = {median(launch[q]) / median(launch[bare]):.3f}"
-          " (target ≤ 1.05)")
+          " (target ≤ 1.03)")
     if "Chromium --app" in launch:
         print(f"launch: Quellbrand / Chromium = "
               f"{median(launch[q]) / median(launch['Chromium --app']):.3f} (target ≤ 0.95)")
-    print(f"idle PSS: Quellbrand - bare window = "
-          f"{(median(pss[q]) - median(pss[bare])) / 1024:+.1f} MB (target ≤ +10 MB)")
+    if "MiniBrowser" in launch:
+        print(f"launch: Quellbrand / MiniBrowser = "
+              f"{median(launch[q]) / median(launch['MiniBrowser']):.3f}")
+    print(f"idle memory: Quellbrand - bare window = "
+          f"{(median(pss[q]) - median(pss[bare])) / 1024:+.1f} MB PSS, "
+          f"{(median(private[q]) - median(private[bare])) / 1024:+.1f} MB private")
     print(f"channel: Quellbrand {median(rates[q]):.0f} calls/s ({spread(rates[q], 1, 0)}), "
           f"bare echo {median(rates['bare echo']):.0f} calls/s "
           f"({spread(rates['bare echo'], 1, 0)}), ratio "
           f"{median(rates[q]) / median(rates['bare echo']):.3f} (target ≥ 0.9)")
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"launch_s": launch, "pss_kib": pss, "calls_per_s": rates}, f, indent=1)
+            json.dump({"launch_s": launch, "pss_kib": pss, "private_kib": private,
+                       "calls_per_s": rates}, f, indent=1)
 
 
 if __name__ == "__main__":
