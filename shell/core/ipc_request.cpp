@@ -51,11 +51,10 @@ bool handle_ipc_request(const CommandAuthority* authority, std::string_view invo
   const std::string& text = call.message.command;
   // 2. The origin, from the calling page's address.
   const RequestOrigin origin = classify_request_origin(call.page_url);
-  // 3. Access, under the authority's lock; nothing is dispatched while it is held.
+  // 3. Access.
   std::optional<std::vector<const CommandGrant*>> granted;
   bool app_commands_tested = false;
   if (authority) {
-    std::lock_guard lock(authority->lock());
     granted =
         resolve_command_access(*authority, text, call.window_label, call.webview_label, origin);
     app_commands_tested = has_app_command_manifest(*authority);
