@@ -46,10 +46,12 @@ Result<WindowGlob> parse_window_glob(std::string_view text) {
   if (!brackets_closed(text)) return invalid(text, "a bracket expression is not closed");
   WindowGlob glob;
   glob.text_ = std::string(text);
+  glob.literal_ = text.find_first_of("*?[\\") == std::string_view::npos;
   return glob;
 }
 
 bool WindowGlob::matches(std::string_view label) const {
+  if (literal_) return label == text_;
   if (label.find('\0') != std::string_view::npos) return false;
   const std::string subject(label);
   return fnmatch(text_.c_str(), subject.c_str(), 0) == 0;

@@ -56,6 +56,7 @@ class WindowGlob {
  private:
   friend Result<WindowGlob> parse_window_glob(std::string_view text);
   std::string text_;
+  bool literal_ = false;  // no wildcard, bracket or escape: matches only itself
 };
 
 Result<WindowGlob> parse_window_glob(std::string_view text);
