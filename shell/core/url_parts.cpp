@@ -70,13 +70,14 @@ const SpecialScheme* find_special_scheme(std::string_view scheme) {
 }
 
 std::optional<UrlParts> split_url(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  std::optional<UrlParts> split;  // filled in place: one object, never copied
   const auto colon = text.find(':');
-  if (colon == 0 || colon == std::string_view::npos || !is_alpha(text[0])) return std::nullopt;
-  for (const char c : text.substr(0, colon))
-    if (!is_scheme_char(c)) return std::nullopt;
+  if (colon == 0 || colon == std::string_view::npos || !is_alpha(text[0]) ||
+      !std::all_of(text.begin(), text.begin() + colon, is_scheme_char) ||
+      text.find('\0', colon) != std::string_view::npos)
+    return split;
 
-  UrlParts parts;
+  UrlParts& parts = split.emplace();
   parts.scheme = text.substr(0, colon);
   std::string_view rest = text.substr(colon + 1);
   if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
@@ -90,11 +91,14 @@ std::optional<UrlParts> split_url(std::string_view text) {
   if (rest.starts_with("//")) {
     rest.remove_prefix(2);
     const auto slash = rest.find('/');
-    if (!split_authority(rest.substr(0, slash), parts)) return std::nullopt;
+    if (!split_authority(rest.substr(0, slash), parts)) {
+      split.reset();
+      return split;
+    }
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
   }
   parts.path = rest;
-  return parts;
+  return split;
 }
 
 }  // namespace shell

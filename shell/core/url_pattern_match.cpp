@@ -14,9 +14,9 @@ char ascii_lower(char c) {
 
 // Scheme and host are compared without regard to ASCII case (the pattern's are in lower case
 // already); everything else byte for byte, escapes as written.
-bool same_text(std::string_view input, std::string_view fixed, bool fold_case) {
-  if (!fold_case) return input == fixed;
-  return input.size() == fixed.size() &&
+inline bool same_text(std::string_view input, std::string_view fixed, bool fold_case) {
+  if (input == fixed) return true;  // the common case: a serialization writes both in lower case
+  return fold_case && input.size() == fixed.size() &&
          std::equal(input.begin(), input.end(), fixed.begin(),
                     [](char a, char b) { return ascii_lower(a) == b; });
 }
@@ -112,16 +112,28 @@ bool groups_match(const PatternComponent& component, std::string_view input, cha
   return reachable[n] != 0;
 }
 
+bool any_component_test(const PatternComponent& component, std::string_view input, char delimiter,
+                        bool fold_case) {
+  return has_groups(component) ? groups_match(component, input, delimiter, fold_case)
+                               : wildcards_match(component, input, fold_case);
+}
+
+// The common cases, "*" and one fixed text, are decided in line: a request tests eight
+// components for each of its records.
+inline bool component_test(const PatternComponent& component, std::string_view input,
+                           char delimiter = '\0', bool fold_case = false) {
+  if (component.empty()) return input.empty();
+  if (component.size() == 1 && component[0].kind == PatternPart::Kind::Wildcard) return true;
+  if (component.size() == 1 && component[0].kind == PatternPart::Kind::Fixed)
+    return same_text(input, component[0].text, fold_case);
+  return any_component_test(component, input, delimiter, fold_case);
+}
+
 }  // namespace
 
 bool component_matches(const PatternComponent& component, std::string_view input, char delimiter,
                        bool fold_case) {
-  // The common cases first: "*", and one fixed text.
-  if (component.size() == 1 && component[0].kind == PatternPart::Kind::Wildcard) return true;
-  if (component.size() == 1 && component[0].kind == PatternPart::Kind::Fixed)
-    return same_text(input, component[0].text, fold_case);
-  return has_groups(component) ? groups_match(component, input, delimiter, fold_case)
-                               : wildcards_match(component, input, fold_case);
+  return component_test(component, input, delimiter, fold_case);
 }
 
 bool url_pattern_matches(const UrlPattern& pattern, const UrlParts& address) {
@@ -131,13 +143,13 @@ bool url_pattern_matches(const UrlPattern& pattern, const UrlParts& address) {
   const std::string_view path = address.path.empty() && special ? "/" : address.path;
   const std::string_view port =
       special && address.port == special->default_port ? "" : address.port;
-  return component_matches(pattern.protocol, address.scheme, '\0', true) &&
-         component_matches(pattern.username, address.username) &&
-         component_matches(pattern.password, address.password) &&
-         component_matches(pattern.hostname, address.host, '.', true) &&
-         component_matches(pattern.port, port) && component_matches(pattern.pathname, path, '/') &&
-         component_matches(pattern.search, address.query.value_or("")) &&
-         component_matches(pattern.hash, address.fragment.value_or(""));
+  return component_test(pattern.protocol, address.scheme, '\0', true) &&
+         component_test(pattern.username, address.username) &&
+         component_test(pattern.password, address.password) &&
+         component_test(pattern.hostname, address.host, '.', true) &&
+         component_test(pattern.port, port) && component_test(pattern.pathname, path, '/') &&
+         component_test(pattern.search, address.query.value_or("")) &&
+         component_test(pattern.hash, address.fragment.value_or(""));
 }
 
 bool url_pattern_matches(const UrlPattern& pattern, std::string_view address) {
