@@ -2,7 +2,6 @@
 // manifests and capability. What a page waits for beyond this is WebKit's message passing.
 #include <benchmark/benchmark.h>
 
-#include <mutex>
 #include <string>
 
 #include "capability.hpp"
@@ -31,7 +30,6 @@ const shell::CommandAuthority& authority() {
 void permission_check(benchmark::State& state, std::string command, std::string page) {
   const RequestOrigin origin = shell::classify_request_origin(page);
   for (auto _ : state) {
-    std::lock_guard lock(authority().lock());
     auto granted = shell::resolve_command_access(authority(), command, "main", "main", origin);
     benchmark::DoNotOptimize(granted);
     benchmark::DoNotOptimize(shell::has_app_command_manifest(authority()));

@@ -45,11 +45,10 @@ bool handle_ipc_request(const CommandAuthority* authority, std::string_view invo
   if (!invoke_key_matches(invoke_key, call.message.key)) return false;
   const std::string& text = call.message.command;
   const RequestOrigin origin = classify_request_origin(call.page_url);
-  // Access is resolved under the authority's lock; nothing is dispatched while it is held.
+  // Nothing is dispatched before access is decided.
   std::optional<std::vector<const CommandGrant*>> granted;
   bool app_commands_tested = false;
   if (authority) {
-    std::lock_guard lock(authority->lock());
     granted =
         resolve_command_access(*authority, text, call.window_label, call.webview_label, origin);
     app_commands_tested = has_app_command_manifest(*authority);

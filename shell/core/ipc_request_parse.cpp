@@ -136,7 +136,7 @@ std::string encode_ipc_reply(bool ok, const Json& value) {
 }
 
 RequestOrigin classify_request_origin(std::string_view page_url) {
-  if (const auto url = parse_url(page_url); url && url->scheme == kAppScheme) {
+  if (const auto url = read_page_address(page_url); url && url->scheme == kAppScheme) {
     const std::string own_host(kAppOrigin.substr(kAppScheme.size() + 3));
     const std::string scheme_host = std::string(kAppScheme) + ".";
     if (url->host == own_host || url->host.starts_with(scheme_host))

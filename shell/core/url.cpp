@@ -2,7 +2,10 @@
 
 #include <glib.h>
 
+#include <charconv>
+
 #include "core/glib_ptr.hpp"
+#include "core/url_parts.hpp"
 
 namespace shell {
 
@@ -19,6 +22,12 @@ int hex_value(char c) {
 
 // Decodes UTF-8 as the Encoding Standard does: every maximal ill-formed subsequence becomes one
 // U+FFFD, and NUL is an ordinary character.
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(g_ascii_tolower(c));
+  return out;
+}
+
 std::string utf8_lossy(std::string_view bytes) {
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
@@ -100,6 +109,24 @@ std::optional<std::pair<std::string, std::string>> QueryPairs::next() {
   return std::nullopt;
 }
 
+Result<Url> read_page_address(std::string_view text) {
+  const auto parts = split_url(text);
+  if (!parts) return make_error("not a page address");
+  Url url;
+  url.text = std::string(text);
+  url.scheme = lower(parts->scheme);
+  url.host = lower(parts->host);
+  if (!parts->port.empty()) {
+    unsigned port = 0;  // split_url has checked that it is a number up to 65535
+    std::from_chars(parts->port.data(), parts->port.data() + parts->port.size(), port);
+    url.port = port;
+  }
+  url.path = std::string(parts->path);
+  if (parts->query) url.query = std::string(*parts->query);
+  if (parts->fragment) url.fragment = std::string(*parts->fragment);
+  return url;
+}
+
 Result<Url> parse_url(std::string_view text) {
   const std::string owned(text);
   // The URL reader stops at a NUL; such a text is no address.
@@ -110,11 +137,9 @@ Result<Url> parse_url(std::string_view text) {
 
   Url url;
   url.text = owned;
-  url.scheme = g_uri_get_scheme(uri.get());
-  for (auto& c : url.scheme) c = static_cast<char>(g_ascii_tolower(c));
+  url.scheme = lower(g_uri_get_scheme(uri.get()));
   if (const char* host = g_uri_get_host(uri.get())) {
-    url.host = host;
-    for (auto& c : url.host) c = static_cast<char>(g_ascii_tolower(c));
+    url.host = lower(host);
     if (url.host.find(':') != std::string::npos && url.host.front() != '[')
       url.host = "[" + url.host + "]";
   }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 
+#include "core/url_pattern_match.hpp"
 #include "shell/authority.hpp"
 
 namespace shell {
@@ -116,16 +117,16 @@ void lower_fixed(PatternComponent& component) {
       for (auto& c : part.text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Fixed path, query and fragment text is compared with addresses as the engine writes them:
-// bytes outside printable ASCII percent-encoded.
-void percent_encode_fixed(PatternComponent& component) {
+// Fixed text is compared with addresses as the URL standard writes them, so it is percent-encoded
+// as the standard encodes that component: C0 controls, bytes above '~' and `also`.
+void percent_encode_fixed(PatternComponent& component, std::string_view also) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (auto& part : component) {
     if (part.kind != PatternPart::Kind::Fixed) continue;
     std::string encoded;
     for (const char c : part.text) {
       const auto byte = static_cast<unsigned char>(c);
-      if (byte <= 0x20 || byte >= 0x7F) {
+      if (byte < 0x20 || byte > 0x7E || also.find(c) != std::string_view::npos) {
         encoded += '%';
         encoded += kHex[byte >> 4];
         encoded += kHex[byte & 0xF];
@@ -137,24 +138,69 @@ void percent_encode_fixed(PatternComponent& component) {
   }
 }
 
-Result<void> check_fixed(const PatternComponent& component, std::string_view what,
-                         bool (*allowed)(char)) {
-  for (const auto& part : component)
-    if (part.kind == PatternPart::Kind::Fixed &&
-        !std::all_of(part.text.begin(), part.text.end(), allowed))
+// The standard's sets beyond C0 controls and non-ASCII.
+constexpr std::string_view kQuerySet = " \"#<>";
+constexpr std::string_view kSpecialQuerySet = " \"#<>'";
+constexpr std::string_view kPathSet = " \"#<>?`{}";
+constexpr std::string_view kUserinfoSet = " \"#<>?`{}/:;=@[\\]^|";
+constexpr std::string_view kFragmentSet = " \"<>`";
+
+// Checks each fixed run with `valid`, which may also rewrite it into its canonical form.
+Result<void> check_fixed(PatternComponent& component, std::string_view what,
+                         bool (*valid)(std::string&)) {
+  for (auto& part : component)
+    if (part.kind == PatternPart::Kind::Fixed && !valid(part.text))
       return make_error("invalid " + std::string(what) + " \"" + part.text + "\"");
   return {};
 }
 
-bool scheme_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+// A run of a scheme starts the way a scheme does.
+bool valid_scheme(std::string& text) {
+  return std::isalpha(static_cast<unsigned char>(text[0])) &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+         });
 }
-bool host_char(char c) {
-  static constexpr std::string_view kForbidden = " \t\n\r#%/<>?@\\^|";
-  return static_cast<unsigned char>(c) > 0x20 && kForbidden.find(c) == std::string_view::npos;
+
+// No forbidden host code point, nor what a domain forbids on top ('%', controls, DEL).
+bool valid_host(std::string& text) {
+  static constexpr std::string_view kForbidden = "#%/:<>?@[\\]^|";
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F && kForbidden.find(c) == std::string_view::npos;
+  });
 }
-bool port_char(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+
+// An IPv6 literal in brackets: hex digits and colons.
+bool valid_ipv6_host(std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) || c == '[' || c == ']' || c == ':';
+  });
+}
+
+// A port is a number up to 65535, written without leading zeros.
+bool valid_port(std::string& text) {
+  if (text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+      }))
+    return false;
+  const unsigned long value = std::stoul(text);
+  if (value > 65535) return false;
+  text = std::to_string(value);
+  return true;
+}
+
+bool starts_ipv6(const std::vector<Token>& tokens, Span span) {
+  return span.first < span.second && tokens[span.first].kind == Token::Kind::Char &&
+         tokens[span.first].text[0] == '[';
+}
+
+// Whether the protocol pattern admits a special scheme, whose paths and queries are encoded
+// differently.
+bool admits_special_scheme(const PatternComponent& protocol) {
+  return std::any_of(
+      std::begin(kSpecialSchemes), std::end(kSpecialSchemes),
+      [&](const SpecialScheme& special) { return component_matches(protocol, special.name); });
 }
 
 Result<void> check_names(const UrlPattern& pattern) {
@@ -171,11 +217,8 @@ Result<void> check_names(const UrlPattern& pattern) {
 
 std::string_view default_port(const PatternComponent& protocol) {
   if (protocol.size() != 1 || protocol[0].kind != PatternPart::Kind::Fixed) return {};
-  const std::string& scheme = protocol[0].text;
-  if (scheme == "http" || scheme == "ws") return "80";
-  if (scheme == "https" || scheme == "wss") return "443";
-  if (scheme == "ftp") return "21";
-  return {};
+  const SpecialScheme* special = find_special_scheme(protocol[0].text);
+  return special ? special->default_port : std::string_view{};
 }
 
 Result<UrlPattern> read_pattern(const std::vector<Token>& tokens) {
@@ -189,6 +232,7 @@ Result<UrlPattern> read_pattern(const std::vector<Token>& tokens) {
   // Components the text leaves open match anything.
   pattern.username = pattern.password = pattern.hostname = pattern.port = wildcard();
   std::optional<PatternComponent> pathname, search, hash;
+  bool ipv6_host = false;
 
   std::size_t at = colon + 1;
   if (is_char(tokens, at, '/') && is_char(tokens, at + 1, '/')) {
@@ -206,6 +250,7 @@ Result<UrlPattern> read_pattern(const std::vector<Token>& tokens) {
     }
     const std::size_t port_colon = find_port_colon(tokens, host_begin, authority_end);
     pattern.hostname = to_component(tokens, {host_begin, port_colon});
+    ipv6_host = starts_ipv6(tokens, {host_begin, port_colon});
     pattern.port = port_colon == authority_end
                        ? PatternComponent{}
                        : to_component(tokens, {port_colon + 1, authority_end});
@@ -227,12 +272,19 @@ Result<UrlPattern> read_pattern(const std::vector<Token>& tokens) {
 
   lower_fixed(pattern.protocol);
   lower_fixed(pattern.hostname);
-  if (auto r = check_fixed(pattern.protocol, "scheme", scheme_char); !r) return r.error();
-  if (auto r = check_fixed(pattern.hostname, "host", host_char); !r) return r.error();
-  if (auto r = check_fixed(pattern.port, "port", port_char); !r) return r.error();
+  if (auto r = check_fixed(pattern.protocol, "scheme", valid_scheme); !r) return r.error();
+  if (auto r = check_fixed(pattern.hostname, "host", ipv6_host ? valid_ipv6_host : valid_host); !r)
+    return r.error();
+  if (auto r = check_fixed(pattern.port, "port", valid_port); !r) return r.error();
   if (is_empty_or(pattern.port, default_port(pattern.protocol))) pattern.port.clear();
-  for (PatternComponent* component : {&pattern.pathname, &pattern.search, &pattern.hash})
-    percent_encode_fixed(*component);
+  const bool special = admits_special_scheme(pattern.protocol);
+  percent_encode_fixed(pattern.username, kUserinfoSet);
+  percent_encode_fixed(pattern.password, kUserinfoSet);
+  // The path of a special scheme is encoded as a path, another scheme's as an opaque path:
+  // controls and non-ASCII only.
+  percent_encode_fixed(pattern.pathname, special ? kPathSet : std::string_view{});
+  percent_encode_fixed(pattern.search, special ? kSpecialQuerySet : kQuerySet);
+  percent_encode_fixed(pattern.hash, kFragmentSet);
   if (auto r = check_names(pattern); !r) return r.error();
   return pattern;
 }

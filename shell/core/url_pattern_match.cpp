@@ -1,71 +1,81 @@
-// Tests an address against a URL pattern, component by component.
-#include <glib.h>
+// Tests an address against a URL pattern, component by component, on the address's own text.
+#include "core/url_pattern_match.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
-
-#include "core/glib_ptr.hpp"
-#include "shell/authority.hpp"
 
 namespace shell {
 
 namespace {
 
-// The address split as the URL standard presents it to a pattern.
-struct UrlParts {
-  std::string protocol, username, password, hostname, port, pathname, search, hash;
-};
-
-std::string lower(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool special_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
-         scheme == "ftp" || scheme == "file";
+// Scheme and host are compared without regard to ASCII case (the pattern's are in lower case
+// already); everything else byte for byte, escapes as written.
+inline bool same_text(std::string_view input, std::string_view fixed, bool fold_case) {
+  if (input == fixed) return true;  // the common case: a serialization writes both in lower case
+  return fold_case && input.size() == fixed.size() &&
+         std::equal(input.begin(), input.end(), fixed.begin(),
+                    [](char a, char b) { return ascii_lower(a) == b; });
 }
 
-std::string_view default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return "80";
-  if (scheme == "https" || scheme == "wss") return "443";
-  if (scheme == "ftp") return "21";
-  return {};
+// Where `fixed` first occurs in input[from, to), or npos.
+std::size_t find_text(std::string_view input, std::size_t from, std::size_t to,
+                      std::string_view fixed, bool fold_case) {
+  for (std::size_t p = from; p + fixed.size() <= to; ++p)
+    if (same_text(input.substr(p, fixed.size()), fixed, fold_case)) return p;
+  return std::string_view::npos;
 }
 
-std::optional<UrlParts> split_address(std::string_view address) {
-  if (address.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string text(address);
-  glib::Chars scheme, user, password, host, path, query, fragment;
-  gint port = -1;
-  if (!g_uri_split_with_user(text.c_str(),
-                             GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_HAS_PASSWORD),
-                             &scheme.out(), &user.out(), &password.out(), nullptr, &host.out(),
-                             &port, &path.out(), &query.out(), &fragment.out(), nullptr) ||
-      !scheme)
-    return std::nullopt;
-  UrlParts parts;
-  parts.protocol = lower(scheme.get());
-  if (user) parts.username = user.get();
-  if (password) parts.password = password.get();
-  if (host) {
-    parts.hostname = lower(host.get());
-    if (parts.hostname.find(':') != std::string::npos) parts.hostname = "[" + parts.hostname + "]";
+bool has_groups(const PatternComponent& component) {
+  return std::any_of(component.begin(), component.end(), [](const PatternPart& part) {
+    return part.kind == PatternPart::Kind::Segment;
+  });
+}
+
+// Fixed text and "*" only. Fixed runs never touch (the reader merges them), so the pattern is
+// prefix, "*", middle pieces separated by "*", "*", suffix: the prefix and the suffix pin both
+// ends, and taking each middle piece at its first occurrence leaves the most room for the rest.
+// Linear in the input for each piece, and nothing is allocated.
+bool wildcards_match(const PatternComponent& component, std::string_view input, bool fold_case) {
+  const auto is_wildcard = [](const PatternPart& part) {
+    return part.kind == PatternPart::Kind::Wildcard;
+  };
+  const auto first = std::find_if(component.begin(), component.end(), is_wildcard);
+  if (first == component.end())
+    return component.empty() ? input.empty() : same_text(input, component[0].text, fold_case);
+  const auto last = std::find_if(component.rbegin(), component.rend(), is_wildcard).base() - 1;
+
+  std::size_t begin = 0, end = input.size();
+  if (first != component.begin()) {
+    const std::string_view prefix = component.front().text;
+    if (prefix.size() > end || !same_text(input.substr(0, prefix.size()), prefix, fold_case))
+      return false;
+    begin = prefix.size();
   }
-  if (port >= 0) parts.port = std::to_string(port);
-  if (parts.port == default_port(parts.protocol)) parts.port.clear();
-  parts.pathname = path ? path.get() : "";
-  if (parts.pathname.empty() && special_scheme(parts.protocol)) parts.pathname = "/";
-  if (query) parts.search = query.get();
-  if (fragment) parts.hash = fragment.get();
-  return parts;
+  if (last + 1 != component.end()) {
+    const std::string_view suffix = component.back().text;
+    if (suffix.size() > end - begin ||
+        !same_text(input.substr(end - suffix.size()), suffix, fold_case))
+      return false;
+    end -= suffix.size();
+  }
+  for (auto part = first; part != last; ++part) {
+    if (is_wildcard(*part)) continue;
+    const auto at = find_text(input, begin, end, part->text, fold_case);
+    if (at == std::string_view::npos) return false;
+    begin = at + part->text.size();
+  }
+  return true;
 }
 
-// Whether `input` is matched by the parts. reachable[p] says the parts seen so far can end at
-// byte p; one pass per part keeps the test linear in the parts and at worst quadratic in the
-// input (for a ":name" group), whatever the pattern.
-bool component_matches(const PatternComponent& component, std::string_view input, char delimiter) {
+// With ":name" groups (one or more characters up to the component's delimiter). reachable[p]
+// says the parts seen so far can end at byte p; one pass per part keeps the test linear in the
+// parts and at worst quadratic in the input, whatever the pattern.
+bool groups_match(const PatternComponent& component, std::string_view input, char delimiter,
+                  bool fold_case) {
   const std::size_t n = input.size();
   std::vector<char> reachable(n + 1, 0), next(n + 1, 0);
   reachable[0] = 1;
@@ -75,7 +85,7 @@ bool component_matches(const PatternComponent& component, std::string_view input
     switch (part.kind) {
       case PatternPart::Kind::Fixed:
         for (std::size_t p = 0; p + part.text.size() <= n; ++p)
-          if (reachable[p] && input.compare(p, part.text.size(), part.text) == 0)
+          if (reachable[p] && same_text(input.substr(p, part.text.size()), part.text, fold_case))
             any = (next[p + part.text.size()] = 1);
         break;
       case PatternPart::Kind::Wildcard: {
@@ -102,19 +112,49 @@ bool component_matches(const PatternComponent& component, std::string_view input
   return reachable[n] != 0;
 }
 
+bool any_component_test(const PatternComponent& component, std::string_view input, char delimiter,
+                        bool fold_case) {
+  return has_groups(component) ? groups_match(component, input, delimiter, fold_case)
+                               : wildcards_match(component, input, fold_case);
+}
+
+// The common cases, "*" and one fixed text, are decided in line: a request tests eight
+// components for each of its records.
+inline bool component_test(const PatternComponent& component, std::string_view input,
+                           char delimiter = '\0', bool fold_case = false) {
+  if (component.empty()) return input.empty();
+  if (component.size() == 1 && component[0].kind == PatternPart::Kind::Wildcard) return true;
+  if (component.size() == 1 && component[0].kind == PatternPart::Kind::Fixed)
+    return same_text(input, component[0].text, fold_case);
+  return any_component_test(component, input, delimiter, fold_case);
+}
+
 }  // namespace
 
+bool component_matches(const PatternComponent& component, std::string_view input, char delimiter,
+                       bool fold_case) {
+  return component_test(component, input, delimiter, fold_case);
+}
+
+bool url_pattern_matches(const UrlPattern& pattern, const UrlParts& address) {
+  // As the URL standard writes them: a special scheme's empty path is "/", and its default port
+  // is no port.
+  const SpecialScheme* special = find_special_scheme(address.scheme);
+  const std::string_view path = address.path.empty() && special ? "/" : address.path;
+  const std::string_view port =
+      special && address.port == special->default_port ? "" : address.port;
+  return component_test(pattern.protocol, address.scheme, '\0', true) &&
+         component_test(pattern.username, address.username) &&
+         component_test(pattern.password, address.password) &&
+         component_test(pattern.hostname, address.host, '.', true) &&
+         component_test(pattern.port, port) && component_test(pattern.pathname, path, '/') &&
+         component_test(pattern.search, address.query.value_or("")) &&
+         component_test(pattern.hash, address.fragment.value_or(""));
+}
+
 bool url_pattern_matches(const UrlPattern& pattern, std::string_view address) {
-  const auto parts = split_address(address);
-  if (!parts) return false;
-  return component_matches(pattern.protocol, parts->protocol, '\0') &&
-         component_matches(pattern.username, parts->username, '\0') &&
-         component_matches(pattern.password, parts->password, '\0') &&
-         component_matches(pattern.hostname, parts->hostname, '.') &&
-         component_matches(pattern.port, parts->port, '\0') &&
-         component_matches(pattern.pathname, parts->pathname, '/') &&
-         component_matches(pattern.search, parts->search, '\0') &&
-         component_matches(pattern.hash, parts->hash, '\0');
+  const auto parts = split_url(address);
+  return parts && url_pattern_matches(pattern, *parts);
 }
 
 }  // namespace shell

@@ -32,22 +32,26 @@ bool ends_in_lone_backslash(std::string_view text) {
   return trailing % 2 == 1;
 }
 
+Error invalid(std::string_view text, std::string_view why) {
+  std::string message = "invalid window pattern \"";
+  message.append(text).append("\": ").append(why);
+  return make_error(std::move(message));
+}
+
 }  // namespace
 
 Result<WindowGlob> parse_window_glob(std::string_view text) {
-  const std::string quoted = "\"" + std::string(text) + "\"";
-  if (text.find('\0') != std::string_view::npos)
-    return make_error("invalid window pattern " + quoted + ": it holds a NUL byte");
-  if (ends_in_lone_backslash(text))
-    return make_error("invalid window pattern " + quoted + ": it ends in a lone backslash");
-  if (!brackets_closed(text))
-    return make_error("invalid window pattern " + quoted + ": a bracket expression is not closed");
+  if (text.find('\0') != std::string_view::npos) return invalid(text, "it holds a NUL byte");
+  if (ends_in_lone_backslash(text)) return invalid(text, "it ends in a lone backslash");
+  if (!brackets_closed(text)) return invalid(text, "a bracket expression is not closed");
   WindowGlob glob;
   glob.text_ = std::string(text);
+  glob.literal_ = text.find_first_of("*?[\\") == std::string_view::npos;
   return glob;
 }
 
 bool WindowGlob::matches(std::string_view label) const {
+  if (literal_) return label == text_;
   if (label.find('\0') != std::string_view::npos) return false;
   const std::string subject(label);
   return fnmatch(text_.c_str(), subject.c_str(), 0) == 0;

@@ -28,6 +28,7 @@ class Webview : public std::enable_shared_from_this<Webview> {
   WebKitWebView* view = nullptr;  // owned by its GtkWindow
   std::weak_ptr<Window> window;
   std::vector<gulong> signal_ids;
+  bool start_notice_pending = false;  // a load started; its notice waits for the new address
 
   WebviewHandle handle() { return WebviewHandle(weak_from_this()); }
 };

@@ -2,6 +2,8 @@
 // scripts, scripts and tasks run on a web view.
 #include <webkit2/webkit2.h>
 
+#include <utility>
+
 #include "gtk/app_impl.hpp"
 #include "shell/failure.hpp"
 #include "shell/log.hpp"
@@ -63,19 +65,40 @@ Webview& webview_of(gpointer data) {
   return *static_cast<Webview*>(data);
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
-  auto& webview = webview_of(data);
-  const char* uri = webkit_web_view_get_uri(view);
+void notify_page_load(Webview& webview, const char* uri, PageLoadKind kind) {
   if (!uri) return;
-  auto url = parse_url(uri);
-  if (!url) return;  // an address that does not parse gives no notice
-  const PageLoadNotice notice{std::move(url).value(), event == WEBKIT_LOAD_STARTED
-                                                          ? PageLoadKind::Started
-                                                          : PageLoadKind::Finished};
+  auto url = read_page_address(uri);
+  if (!url) return;  // not an address: no notice
+  const PageLoadNotice notice{std::move(url).value(), kind};
   const auto keep = webview.shared_from_this();
   App& app = webview.app;
   if (const auto hook = app.builder.page_load_hook) (*hook)(keep->handle(), notice);
+}
+
+// When a page sends itself elsewhere (location.href = ...), the web view still shows the old
+// address as the load starts. The main resource's request names the page being loaded, so the
+// started notice waits for it; a load that fetches none (about:blank, a page restored from the
+// back-forward cache) gives its started notice when it commits, with the address it committed.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto& webview = webview_of(data);
+  if (event == WEBKIT_LOAD_STARTED) {
+    webview.start_notice_pending = true;
+    return;
+  }
+  if (event == WEBKIT_LOAD_REDIRECTED) return;
+  const auto keep = webview.shared_from_this();  // through both notices
+  if (std::exchange(webview.start_notice_pending, false))
+    notify_page_load(webview, webkit_web_view_get_uri(view), PageLoadKind::Started);
+  if (event == WEBKIT_LOAD_FINISHED)
+    notify_page_load(webview, webkit_web_view_get_uri(view), PageLoadKind::Finished);
+}
+
+void on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                              WebKitURIRequest* request, gpointer data) {
+  auto& webview = webview_of(data);
+  if (!webview.start_notice_pending || resource != webkit_web_view_get_main_resource(view)) return;
+  webview.start_notice_pending = false;
+  notify_page_load(webview, webkit_uri_request_get_uri(request), PageLoadKind::Started);
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -134,6 +157,8 @@ Result<std::shared_ptr<Webview>> create_webview(App& app, const std::shared_ptr<
   auto* self = webview.get();
   webview->signal_ids.push_back(
       g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), self));
+  webview->signal_ids.push_back(
+      g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), self));
   webview->signal_ids.push_back(g_signal_connect(view, "web-process-terminated",
                                                  G_CALLBACK(on_web_process_terminated), self));
   webview->signal_ids.push_back(

@@ -3,8 +3,8 @@ on the first game ("rtime=") page only."""
 
 import time
 
-from harness import PORTAL_ORIGIN, E2ETest, main, wait_for
-from page_steering import Steering
+from harness import PORTAL_ORIGIN, E2ETest, game_page, main, wait_for
+from page_steering import STEERED, Steering
 
 TAIL = " - 珀墨游戏   |   小提示：1.F11键进入全屏/Esc键取消全屏.  2.按Ctrl+R键刷新游戏."
 
@@ -33,6 +33,29 @@ addListener('pagehide', () => report('leaving'));
 """
 
 
+# Measures how long the client's main thread was held up on the way to this page: from the
+# moment the page before it began to leave, to this page's first script, plus every greeting of
+# the next four seconds answered late (a prompt answer takes about a millisecond). A greeting is
+# answered on the main thread, and a page's navigation passes through it too.
+BEATS = """<script>
+addEventListener('beforeunload', () => sessionStorage.setItem('left', Date.now()));
+(async () => {
+  const start = Date.now(), late = [];
+  const left = Number(sessionStorage.getItem('left') || start);
+  try {
+    while (Date.now() - start < 4000) {
+      const sent = Date.now();
+      await window.__SHELL__.core.invoke('greet', {name: 'beat'});
+      if (Date.now() - sent > 300) late.push(Date.now() - sent);
+    }
+    report('held', {arriving: start - left, late: late});
+  } catch (e) {
+    report('held', {error: String(e)});
+  }
+})();
+</script>"""
+
+
 class PageLoadTest(E2ETest):
     def test_ordinary_pages_are_hidden_and_blocked_at_both_notices(self):
         steering = Steering(self.portal)
@@ -52,29 +75,57 @@ class PageLoadTest(E2ETest):
         self.assertTrue(client.running())
 
     def test_the_first_game_page_names_the_server_once_and_is_not_blocked(self):
+        # Addresses as a page may write them: a '%' that starts no escape is part of the address.
+        rows = [("/game/play/?id=595&unid=kewt", "/game/server/?rtime=1&domain=s12"),
+                ("/game/play/?ref=100%&id=7", "/game/server/?rtime=1&domain=s12&bonus=50%")]
         steering = Steering(self.portal)
-        client, window = self.start_and_wait_for_window()
+        for ordinary, game in rows:
+            with self.subTest(ordinary=ordinary, game=game):
+                client, window = self.start_and_wait_for_window()
+                state = steering.go(ordinary)
+                self.assertEqual(state["fullToolsDisplay"], "none")
+                self.assertTrue(state["contextMenuBlocked"])
+
+                state = steering.go(game)
+                self.assertEqual(state["fullToolsDisplay"], "none")
+                self.assertFalse(state["contextMenuBlocked"])
+                titled = "双线12服 - Quellbrand" + TAIL
+                wait_for(lambda: self.desktop.title(window) == titled, message="the server title")
+
+                # A later game page with another server, at both its notices, leaves the title
+                # alone.
+                state = steering.go("/game/server/?rtime=2&domain=s99")
+                self.assertFalse(state["contextMenuBlocked"])
+                # Its finished notice waits its second after the report: give it time to act.
+                time.sleep(2.5)
+                self.assertEqual(self.desktop.title(window), titled)
+
+                # An ordinary page afterwards is still hidden and blocked.
+                state = steering.go("/game/other/")
+                self.assertEqual(state["fullToolsDisplay"], "none")
+                self.assertTrue(state["contextMenuBlocked"])
+                self.assertEqual(self.desktop.title(window), titled)
+                self.assertTrue(client.running())
+                client.stop()
+                self.portal.reports.clear()
+
+    def test_a_page_that_moves_on_is_noticed_at_the_address_it_loads(self):
+        # Each page here is sent on by the page before it (location.href). A game page's notices
+        # wait one second each, an ordinary page's none, whatever page came before.
+        steering = Steering(self.portal)
+        for path in ("/game/play/", "/game/server/", "/game/other/"):
+            self.portal.pages[path] = game_page(extra=STEERED + BEATS, report_delay_ms=500)
+        self.start_and_wait_for_window()
         steering.state_of("/game/play/?id=595&unid=kewt")
-
-        state = steering.go("/game/server/?rtime=1&domain=s12")
-        self.assertEqual(state["fullToolsDisplay"], "none")
-        self.assertFalse(state["contextMenuBlocked"])
-        titled = "双线12服 - Quellbrand" + TAIL
-        wait_for(lambda: self.desktop.title(window) == titled, message="the server title")
-
-        # A later game page with another server, at both its notices, leaves the title alone.
-        state = steering.go("/game/server/?rtime=2&domain=s99")
-        self.assertFalse(state["contextMenuBlocked"])
-        # Its finished notice waits its second after the report: give it time to act, if it would.
-        time.sleep(2.5)
-        self.assertEqual(self.desktop.title(window), titled)
-
-        # An ordinary page afterwards is still hidden and blocked.
-        state = steering.go("/game/other/")
-        self.assertEqual(state["fullToolsDisplay"], "none")
-        self.assertTrue(state["contextMenuBlocked"])
-        self.assertEqual(self.desktop.title(window), titled)
-        self.assertTrue(client.running())
+        for path, waits in (("/game/server/?rtime=1&domain=s12", 2), ("/game/other/?ref=100%", 0),
+                            ("/game/server/?rtime=2", 2), ("/game/play/?n=2", 0)):
+            with self.subTest(path=path):
+                steering.target = path
+                held = wait_for(lambda: next((r["data"] for r in self.portal.reports_of("held")
+                                              if r.get("page") == PORTAL_ORIGIN + path), None),
+                                timeout=30, message=f"the report of {path}")
+                self.assertNotIn("error", held)
+                self.assertEqual(round((held["arriving"] + sum(held["late"])) / 1000), waits, held)
 
     def test_a_game_page_without_server_keeps_the_title_for_good(self):
         steering = Steering(self.portal)

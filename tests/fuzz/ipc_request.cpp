@@ -47,14 +47,14 @@ struct Reached {
 };
 
 bool is_own_page(std::string_view address) {
-  const auto url = shell::parse_url(address);
+  const auto url = shell::read_page_address(address);
   return url && url->scheme == shell::kAppScheme &&
          (url->host == "localhost" || url->host.starts_with(std::string(shell::kAppScheme) + "."));
 }
 
 bool is_maker_site(std::string_view address) {
   if (address.find('\0') != std::string_view::npos) return false;
-  const auto url = shell::parse_url(address);
+  const auto url = shell::read_page_address(address);
   return url && url->scheme == "https" && url->host == kMakerHost &&
          (!url->port || *url->port == 443);
 }

@@ -18,7 +18,7 @@ constexpr std::string_view kMakerHost = "www.pomo.example";
 // An address with a NUL byte is no page's address; the matcher refuses it.
 bool is_maker_site(std::string_view address) {
   if (address.find('\0') != std::string_view::npos) return false;
-  const auto url = shell::parse_url(address);
+  const auto url = shell::read_page_address(address);
   return url && url->scheme == "https" && url->host == kMakerHost &&
          (!url->port || *url->port == 443);
 }

@@ -1,5 +1,5 @@
-// Page addresses and their queries: parse_url, url_query, the form-urlencoded pairs. The input
-// is read both as a whole address and as a bare query; decoded pairs are compared with the
+// Page addresses and their queries: read_page_address, url_query, the form-urlencoded pairs. The
+// input is read both as a whole address and as a bare query; decoded pairs are compared with the
 // reference reading in form_reference.hpp.
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_pairs(text);
   FUZZ_CHECK(collapse_replacements(shell::form_decode(text)) == fuzz::reference_decode(text));
 
-  const auto url = shell::parse_url(text);
+  const auto url = shell::read_page_address(text);
   if (!url.ok()) return 0;
   FUZZ_CHECK(url->text == text);
   FUZZ_CHECK(!url->scheme.empty());

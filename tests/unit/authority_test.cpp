@@ -48,6 +48,40 @@ TEST(CommandAuthority, DeniedRecordsComeFirstAndGlobsPickTheCaller) {
       *shell::build_command_authority(std::move(with_app_acl), {})));
 }
 
+// A remote page is tested by its address as the web view wrote it, once for each record.
+TEST(CommandAuthority, RemoteRecordsTestThePageAddress) {
+  shell::CommandGrant own = record({"main"});
+  shell::CommandGrant remote = record({"main"});
+  remote.origin = shell::RemotePattern{*shell::parse_url_pattern("https://www.pomo.example/*"),
+                                       "https://www.pomo.example/*"};
+  shell::CommandGrant admin = record({"main"});
+  admin.origin = shell::RemotePattern{*shell::parse_url_pattern("https://www.pomo.example/admin"),
+                                      "https://www.pomo.example/admin"};
+  shell::PageCapability capability;
+  capability.allowed["plugin:a|x"].push_back(std::move(own));
+  capability.allowed["plugin:a|x"].push_back(std::move(remote));
+  capability.allowed["plugin:a|x"].push_back(std::move(admin));
+  const auto authority = shell::build_command_authority({}, std::move(capability));
+
+  struct Case {
+    std::string_view page;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"https://www.pomo.example/game/?ref=100%&id=7#50%", 1},
+      {"https://www.pomo.example/admin", 2},
+      {"https://www.pomo.example/%61dmin", 1},
+      {"http://www.pomo.example/admin", 0},
+      {"not an address", 0},
+  };
+  for (const Case& c : cases) {
+    const auto granted =
+        shell::resolve_command_access(*authority, "plugin:a|x", "main", "main",
+                                      {shell::RequestOrigin::Kind::Remote, std::string(c.page)});
+    EXPECT_EQ(granted ? granted->size() : 0u, c.records) << c.page;
+  }
+}
+
 TEST(CommandAuthority, InsertingAPresentKeyGivesBackItsList) {
   shell::CommandGrantMap map;
   std::vector<shell::CommandGrant> first;

@@ -59,6 +59,22 @@ TEST(UrlPattern, MatchesByComponent) {
       {"shell://localhost/*", "shell://localhost/index.html", true},
       {"*://h.example/*", "ftp://h.example/", true},
       {"https://h.example/é", "https://h.example/%C3%A9", true},
+      // Every address the web view loads is tested, a '%' that starts no escape included.
+      {"https://www.pomo.example/*", "https://www.pomo.example/game/?ref=100%&id=7", true},
+      {"https://www.pomo.example/*", "https://www.pomo.example/x#50%", true},
+      {"https://www.pomo.example/*", "https://www.pomo.example/a%zz", true},
+      // The address's text as it is: an escape never stands for the character it encodes.
+      {"https://h.example/admin", "https://h.example/%61dmin", false},
+      {"https://h.example/admin/*", "https://h.example/%61dmin/x", false},
+      {"https://h.example/x?debug=1", "https://h.example/x?%64ebug=1", false},
+      {"https://h.example/x#top", "https://h.example/x#%74op", false},
+      // Fixed text is encoded as the standard encodes each component.
+      {"https://h.example/a\"b\\{c", "https://h.example/a%22b%7Bc", true},
+      {"https://h.example/x?it's", "https://h.example/x?it%27s", true},
+      {"https://h.example/x#a`b c", "https://h.example/x#a%60b%20c", true},
+      {"https://a b@h.example/*", "https://a%20b@h.example/", true},
+      {"http://h.example:0080/*", "http://h.example/x", true},
+      {"https://[::ABC]/*", "https://[::abc]/", true},
   };
   for (const Case& c : cases) {
     const auto pattern = shell::parse_url_pattern(c.pattern);
@@ -70,9 +86,14 @@ TEST(UrlPattern, MatchesByComponent) {
 
 TEST(UrlPattern, RefusesWhatItCannotRead) {
   for (const std::string_view text :
-       {"", "/relative/*", "www.pomo.example/*", "://h/", "ht tp://h/", "https://h/(\\d+)",
-        "https://h/{a,b}", "https://h/:id?", "https://h/:id+", "https://h/**", "https://h/*?q=1",
-        "https://h:80a/", "https://h/x\\", "https://h/:a/:a", "https://h o/", "https://h:8x/"})
+       {"", "/relative/*", "www.pomo.example/*", "://h/", "ht tp://h/", "1http://h/",
+        "https://h/(\\d+)", "https://h/{a,b}", "https://h/:id?", "https://h/:id+", "https://h/**",
+        "https://h/*?q=1", "https://h:80a/", "https://h/x\\", "https://h/:a/:a", "https://h o/",
+        "https://h:8x/", "https://h:65536/",
+        // Host names the standard refuses: forbidden code points, an IPv6 literal out of place.
+        "https://bad[hostname/*", "https://bad]hostname/*", "https://*\\:1]/*",
+        "https://bad%hostname/*", "https://bad^hostname/*", "https://bad|hostname/*",
+        "https://bad\\\\hostname/*", "https://[::1g]/*", "https://[1.2.3.4]/*"})
     EXPECT_FALSE(shell::parse_url_pattern(text).ok()) << text;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +56,7 @@ class WindowGlob {
  private:
   friend Result<WindowGlob> parse_window_glob(std::string_view text);
   std::string text_;
+  bool literal_ = false;  // no wildcard, bracket or escape: matches only itself
 };
 
 Result<WindowGlob> parse_window_glob(std::string_view text);
@@ -102,8 +102,8 @@ struct ScopeEntries {
   std::vector<Json> deny;
 };
 
-// Command key ("plugin:window|title") to its grant records.
-using CommandGrantMap = std::map<std::string, std::vector<CommandGrant>>;
+// Command key ("plugin:window|title") to its grant records; looked up by a request's text as it is.
+using CommandGrantMap = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
 
 struct PageCapability {
   CommandGrantMap allowed;
@@ -133,25 +133,23 @@ class CommandAuthority {
 
   const ManifestMap& manifests() const { return manifests_; }
   const PageCapability& capability() const { return capability_; }
-  // Held while a request asks its questions.
-  std::mutex& lock() const { return lock_; }
 
  private:
   ManifestMap manifests_;
   PageCapability capability_;
-  mutable std::mutex lock_;
 };
 
 std::shared_ptr<CommandAuthority> build_command_authority(ManifestMap manifests,
                                                           PageCapability capability);
 
 // The records that grant `command` to the caller, in stored order, or none. A denied record
-// that matches refuses the command outright. Call it under the authority's lock.
+// that matches refuses the command outright. The authority is never written after it is built,
+// and the shell asks it on the main thread only: no lock.
 std::optional<std::vector<const CommandGrant*>> resolve_command_access(
     const CommandAuthority& authority, std::string_view command, std::string_view window_label,
     std::string_view webview_label, const RequestOrigin& origin);
 
-// Whether the application's own commands are tested too; call it under the authority's lock.
+// Whether the application's own commands are tested too.
 bool has_app_command_manifest(const CommandAuthority& authority);
 
 }  // namespace shell

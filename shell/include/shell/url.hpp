@@ -21,6 +21,13 @@ struct Url {
   std::optional<std::string> fragment;  // after the first '#'
 };
 
+// A page's address, read as the web view serializes it: split, never re-validated or decoded, so
+// every address the web view loads is read ("?ref=100%" included) and "%61" stays "%61". Scheme
+// and host are given in lower case. Refused: a text with no scheme or a NUL byte, which no
+// serialization holds.
+Result<Url> read_page_address(std::string_view text);
+
+// One of the program's own compiled-in addresses, checked strictly by GLib's URI reader.
 Result<Url> parse_url(std::string_view text);
 
 // The query of a page address exactly as written (percent escapes kept), or none.
