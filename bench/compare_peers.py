@@ -29,7 +29,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from harness import Desktop  # noqa: E402  (Xvfb + openbox + session bus)
+from harness import Desktop, send_page  # noqa: E402  (Xvfb + openbox + session bus)
 
 PLAY_PATH = "/game/play/?id=595&unid=kewt"
 WATCHER = os.path.join(HERE, "..", "tests", "e2e", "watcher_stub.py")
@@ -101,13 +101,7 @@ class Server:
                     self.send_response(404)
                     self.end_headers()
                     return
-                body = server.page.encode("utf-8")
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+                send_page(self, server.page)
 
             def do_POST(self):
                 received = time.monotonic()

@@ -59,6 +59,17 @@ def game_page(title="Game", body="game page", extra="", report_delay_ms=1500):
                             background=GAME_BACKGROUND)
 
 
+def send_page(handler, page):
+    """Answers an HTTP request with an HTML page that is never cached."""
+    body = page.encode("utf-8")
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/html; charset=utf-8")
+    handler.send_header("Content-Length", str(len(body)))
+    handler.send_header("Cache-Control", "no-store")
+    handler.end_headers()
+    handler.wfile.write(body)
+
+
 class Portal:
     """A stub game portal on the loopback origin the client was built for. It serves `pages`
     (path without query -> HTML, or a callable taking the query dict), records every request and
@@ -89,13 +100,7 @@ class Portal:
                     return
                 if callable(page):
                     page = page(urllib.parse.parse_qs(url.query))
-                body = page.encode("utf-8")
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+                send_page(self, page)
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", "0"))
