@@ -1,7 +1,7 @@
 # The built-in start page: every page is compressed with Brotli at build time into a table
 # compiled into the program (src/pages.hpp reads it); the text pages get the maker's host.
 add_executable(pack_pages tools/pack_pages.cpp)
-target_include_directories(pack_pages PRIVATE "${QUELLBRAND_GENERATED_DIR}")
+target_include_directories(pack_pages PRIVATE "${QUELLBRAND_GENERATED_DIR}" src)
 target_link_libraries(pack_pages PRIVATE PkgConfig::BROTLI PkgConfig::GLIB)
 
 set(PAGE_ENTRIES

@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "embedded.hpp"
 #include "maker_site.hpp"
 
 namespace quellbrand {
-
-namespace embedded {
-std::string_view config_file(std::string_view name);
-}
 
 namespace {
 

@@ -3,15 +3,12 @@
 #include <string_view>
 
 #include "capability.hpp"
+#include "embedded.hpp"
 #include "manifests.hpp"
 #include "pages.hpp"
 #include "shell/plugin_scripts.hpp"
 
 namespace quellbrand {
-
-namespace embedded {
-std::string_view config_file(std::string_view name);
-}
 
 namespace {
 

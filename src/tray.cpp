@@ -12,6 +12,7 @@
 #include "shell/failure.hpp"
 #include "shell/process.hpp"
 #include "shell/window.hpp"
+#include "text.hpp"
 
 namespace quellbrand {
 
@@ -162,14 +163,7 @@ std::string official_website_url(const shell::ApplicationHandle& app) {
 }
 
 std::string without_login_page(std::string_view address) {
-  constexpr std::string_view kLoginPage = "client/login.php";
-  std::string out;
-  for (std::size_t at = 0;;) {
-    const std::size_t found = address.find(kLoginPage, at);
-    out += address.substr(at, found - at);
-    if (found == std::string_view::npos) return out;
-    at = found + kLoginPage.size();
-  }
+  return replace_all(address, "client/login.php", "");
 }
 
 }  // namespace quellbrand

@@ -20,14 +20,14 @@ int hex_value(char c) {
   return -1;
 }
 
-// Decodes UTF-8 as the Encoding Standard does: every maximal ill-formed subsequence becomes one
-// U+FFFD, and NUL is an ordinary character.
 std::string lower(std::string_view text) {
   std::string out(text);
   for (auto& c : out) c = static_cast<char>(g_ascii_tolower(c));
   return out;
 }
 
+// Decodes UTF-8 as the Encoding Standard does: every maximal ill-formed subsequence becomes one
+// U+FFFD, and NUL is an ordinary character.
 std::string utf8_lossy(std::string_view bytes) {
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
