@@ -29,6 +29,9 @@ class Webview : public std::enable_shared_from_this<Webview> {
   std::weak_ptr<Window> window;
   std::vector<gulong> signal_ids;
   bool start_notice_pending = false;  // a load started; its notice waits for the new address
+  // Whether a page has committed in the current web process; until then the web view holds only
+  // the engine's initial empty document, which the first page replaces.
+  bool has_page = false;
 
   WebviewHandle handle() { return WebviewHandle(weak_from_this()); }
 };

@@ -86,6 +86,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     return;
   }
   if (event == WEBKIT_LOAD_REDIRECTED) return;
+  if (event == WEBKIT_LOAD_COMMITTED) webview.has_page = true;
   const auto keep = webview.shared_from_this();  // through both notices
   if (std::exchange(webview.start_notice_pending, false))
     notify_page_load(webview, webkit_web_view_get_uri(view), PageLoadKind::Started);
@@ -106,8 +107,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
                                                                          : "it was ended";
-  log_error("the page of web view \"" + webview_of(data).label + "\" stopped because " + why +
+  auto& webview = webview_of(data);
+  log_error("the page of web view \"" + webview.label + "\" stopped because " + why +
             "; reloading");
+  webview.has_page = false;  // the next process starts from an empty document
   webkit_web_view_reload(view);
 }
 
@@ -211,6 +214,11 @@ Result<std::string> webview_url(const WebviewHandle& handle) {
 Result<void> run_page_script(const WebviewHandle& handle, std::string_view script) {
   auto view = live(handle);
   if (!view) return view.error();
+  // Before the first page commits there is no page to run in: the engine's initial empty
+  // document is thrown away with whatever a script did to it. Evaluating there anyway costs the
+  // first page's load about 20 ms (the engine builds a second JavaScript context in the page
+  // process to copy the script's value back) and the page process several MB, for nothing.
+  if (!handle.impl()->has_page) return {};
   webkit_web_view_evaluate_javascript(*view, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
   return {};

@@ -38,8 +38,10 @@ void apply_geometry(GtkWindow* w, const WindowSettings& s) {
     gtk_window_set_position(w, GTK_WIN_POS_CENTER);
 }
 
-// GTK 3 chooses the dark variant per application; this program has one window. Set before the
-// web view is made, so that its page sees the theme from the start.
+// GTK 3 chooses the dark variant per application; this program has one window. Set once the
+// page has started loading: switching variants parses the theme again, which then overlaps the
+// engine starting its processes, and the web view passes the change on to the page process
+// right behind the load request, long before the page's first paint.
 void apply_theme(const WindowSettings& s) {
   if (s.theme)
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
@@ -172,10 +174,10 @@ void on_scale_factor(GObject* object, GParamSpec*, gpointer data) {
 
 Result<std::shared_ptr<Window>> create_window(App& app, const WindowSettings& settings) {
   auto window = std::make_shared<Window>(app, settings);
-  apply_theme(settings);
   // The page starts loading first: the engine starts its processes while the window is built.
   auto webview = create_webview(app, window);
   if (!webview) return webview.error();
+  apply_theme(settings);
   window->webview = std::move(webview).value();
   GtkWidget* view = GTK_WIDGET(window->webview->view);
 

@@ -5,11 +5,13 @@ import subprocess
 
 from harness import BINARY, START_PATH, E2ETest, game_page, main, wait_for
 
-# A page that follows the desktop's colour scheme, so the dark theme shows in a screenshot.
+# A page that follows the desktop's colour scheme, so the dark theme shows in a screenshot. It
+# also tells the scheme its first script sees, while the page is still being read.
 SCHEME_PAGE = game_page(title="Scheme", body="colour scheme", extra="""
 <style>body { background: #ffffff !important; color: #000 !important; }
 @media (prefers-color-scheme: dark) { body { background: #101010 !important; color: #eee !important; } }
-</style>""")
+</style>
+<script>report('parsing', {darkScheme: matchMedia('(prefers-color-scheme: dark)').matches});</script>""")
 
 
 class StartupTest(E2ETest):
@@ -23,7 +25,9 @@ class StartupTest(E2ETest):
                          "MAXIMIZED_HORZ" in s and s, message="a maximized window")
         self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", state)
         self.assertIn('"dark"', self.desktop.prop(window, "_GTK_THEME_VARIANT"))
-        # The page sees the dark scheme too.
+        # The page sees the dark scheme too, from its first script on.
+        parsing = wait_for(lambda: self.portal.reports_of("parsing"), message="the first script")
+        self.assertTrue(parsing[0]["data"]["darkScheme"])
         state = wait_for(lambda: self.portal.reports_of("state"), message="the page's report")[0]
         self.assertTrue(state["data"]["darkScheme"])
         self.keep_screenshot("startup-dark-window")
