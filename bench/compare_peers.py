@@ -354,6 +354,9 @@ def main():
     parser.add_argument("--port", type=int, default=18446,
                         help="the loopback port Quellbrand's portal origin names")
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--launch-runs", type=int, default=20,
+                        help="further launches of Quellbrand and the bare window, taking turns, "
+                             "with no memory reading: a single launch varies by up to a tenth")
     parser.add_argument("--settle", type=float, default=5.0,
                         help="seconds after the load event before memory is read")
     parser.add_argument("--throughput-seconds", type=float, default=3.0)
@@ -400,11 +403,21 @@ def main():
                 rate = report["calls"] / (report["ms"] / 1000.0)
                 rates[name].append(rate)
                 print(f"run {run + 1}: {name}: {rate:.0f} calls/s", flush=True)
+        bare_window = next(p for p in peers if p.name == "bare WebKitGTK window")
+        for run in range(args.launch_runs):
+            for program in (peers[0], bare_window):
+                counter += 1
+                token = f"t{counter}"
+                seconds, _, _ = one_run(server, program, url, LAUNCH_PAGE % {"token": token},
+                                        token, args.timeout, None)
+                launch[program.name].append(seconds)
+                print(f"launch {run + 1}: {program.name}: {seconds * 1000:.0f} ms", flush=True)
     finally:
         server.close()
 
     q = "Quellbrand"
-    print("\nMedians over", args.runs, "runs")
+    print("\nMedians over", args.runs, "runs; launch of Quellbrand and the bare window over",
+          args.runs + args.launch_runs)
     print(f"{'program':<24}{'launch → load (ms)':>20}{'(range)':>13}{'PSS (MB)':>10}"
           f"{'(range)':>14}{'private (MB)':>14}{'(range)':>14}")
     for p in peers:
