@@ -227,6 +227,12 @@ class Desktop:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.x(["xdotool", "getmouselocation"], retries=50)
+        # The first key sent through XTEST makes the server's core keyboard take the XTEST
+        # device's map, and every client is told that the keyboard map changed: a window
+        # manager then lets go of its key bindings and takes them again. A test's first key
+        # (Alt+F4, say) could fall into that gap and reach the focused window instead, so the
+        # switch is made here, before there is a window manager.
+        self.x(["xdotool", "key", "shift"], check=True)
         if self.with_bus:
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

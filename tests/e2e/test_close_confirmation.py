@@ -58,11 +58,12 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
         for name, answer in answers:
             with self.subTest(answer=name):
                 client, window = self.start_game()
-                self.request_close(window)
-                self.confirmation_buttons(client)
-                answer(client)
-                self.assert_hidden_and_running(client, window)
-                client.stop()
+                # Ended with its answer, passed or not: the next answer's game is alone.
+                with client:
+                    self.request_close(window)
+                    self.confirmation_buttons(client)
+                    answer(client)
+                    self.assert_hidden_and_running(client, window)
 
     def test_over_the_full_screen_game_the_question_is_in_sight_and_answered_at_once(self):
         for wm in WINDOW_MANAGERS:
