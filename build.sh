@@ -12,7 +12,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
   libdbusmenu-glib-dev libbrotli-dev nlohmann-json3-dev fonts-noto-cjk xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick dbus
   python3 python3-gi gir1.2-glib-2.0 gir1.2-atspi-2.0 at-spi2-core clang-16 libclang-rt-16-dev
-  libbenchmark-dev pulseaudio pulseaudio-utils dpkg-dev file fluxbox xfwm4)
+  libbenchmark-dev pulseaudio pulseaudio-utils dpkg-dev file fluxbox xfwm4 metacity)
 # The demo portal that `run` serves when no portal is given.
 DEMO_PACKAGES=(python3)
 DEMO_PORT=18480

@@ -14,7 +14,7 @@ DIALOG = f"^{TITLE}$"
 GAME = "^Quellbrand$"
 # The window managers that the close question and full screen are checked on, each on a desktop
 # of its own: they differ in how they stack full-screen windows and what they remember of them.
-WINDOW_MANAGERS = ("openbox", "fluxbox", "xfwm4")
+WINDOW_MANAGERS = ("openbox", "fluxbox", "xfwm4", "metacity")
 # A page with the server title, from which on F11 and Escape are the game's.
 GAME_SERVER = "/game/server/?rtime=1&domain=s12"
 
