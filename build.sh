@@ -12,7 +12,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
   libdbusmenu-glib-dev libbrotli-dev nlohmann-json3-dev fonts-noto-cjk xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick dbus
   python3 python3-gi gir1.2-glib-2.0 gir1.2-atspi-2.0 at-spi2-core clang-16 libclang-rt-16-dev
-  libbenchmark-dev pulseaudio pulseaudio-utils dpkg-dev file fluxbox xfwm4 metacity)
+  libbenchmark-dev pulseaudio pulseaudio-utils dpkg-dev file fluxbox xfwm4 metacity lintian
+  desktop-file-utils)
 # The demo portal that `run` serves when no portal is given.
 DEMO_PACKAGES=(python3)
 DEMO_PORT=18480
@@ -38,6 +39,28 @@ install_missing() {
   fi
 }
 
+# An origin: scheme, host and optional port, nothing after (the client appends its own paths).
+is_origin() {
+  local host='[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*'
+  local origin="^https?://($host|\[[0-9A-Fa-f:.]+\])(:([0-9]{1,5}))?$"
+  [[ $1 =~ $origin ]] || return 1
+  local port=$((10#${BASH_REMATCH[6]:-443}))
+  ((port >= 1 && port <= 65535))
+}
+
+# Refuses what `run` cannot use before anything is installed, built or started.
+check_run() {  # portal (may be empty)
+  if [ -n "$1" ] && ! is_origin "$1"; then
+    echo "build.sh run: '$1' is not a game portal origin; expected http(s)://HOST[:PORT]," \
+      "e.g. https://play.example.com" >&2
+    exit 2
+  fi
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "build.sh run: DISPLAY is not set; the client needs an X display (or XWayland)" >&2
+    exit 1
+  fi
+}
+
 configure_and_build() {  # dir, cmake args...
   local dir=$1; shift
   cmake -S . -B "$dir" "$@"
@@ -46,6 +69,7 @@ configure_and_build() {  # dir, cmake args...
 
 case "${1:-}" in
   run)
+    check_run "${2:-}"
     if [ -n "${2:-}" ]; then
       install_missing "${BUILD_PACKAGES[@]}"
       configure_and_build build -DCMAKE_BUILD_TYPE=Release -DQUELLBRAND_TESTS=OFF \
