@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "gtk/app_impl.hpp"
 #include "gtk/fullscreen_pause.hpp"
@@ -92,11 +93,18 @@ GtkWidget* build_dialog(const MessageBoxRequest& request) {
   return dialog;
 }
 
+// The time of the player's request that the dialogs shown now answer; 0 while there is none.
+// Main thread only, like every dialog.
+std::uint32_t request_time = 0;
+
 // Shows the dialog with the focus: the player asked for it, so focus-stealing prevention must not
 // leave it behind the game window.
 void present(GtkWidget* dialog) {
   gtk_widget_realize(dialog);
-  present_window_now(GTK_WINDOW(dialog));
+  if (request_time != 0)
+    gtk_window_present_with_time(GTK_WINDOW(dialog), request_time);
+  else
+    present_window_now(GTK_WINDOW(dialog));
 }
 
 struct PendingAnswer {
@@ -116,6 +124,13 @@ void on_response_handler_gone(gpointer data, GClosure*) {
 }
 
 }  // namespace
+
+DialogRequestTime::DialogRequestTime(std::uint32_t time)
+    : previous_(std::exchange(request_time, time)) {}
+
+DialogRequestTime::~DialogRequestTime() {
+  request_time = previous_;
+}
 
 void show_dialog(MessageBoxRequest request, std::function<void(bool)> answered) {
   GtkWidget* dialog = build_dialog(request);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gtk/app_impl.hpp"
+#include "gtk/private_folder.hpp"
 #include "shell/failure.hpp"
 #include "shell/log.hpp"
 
@@ -25,6 +26,14 @@ std::string user_folder(const char* base, const std::string& identifier) {
   return path.get();
 }
 
+// The web data holds the player's login cookies, so its folders are the player's alone: made
+// 0700 before the engine creates them (it makes them 0755), which also keeps other users from
+// the files inside. A folder that cannot be made private is reported and the game goes on.
+void make_private(const std::string& folder) {
+  if (auto made = make_private_folder(folder); !made)
+    log_error("the web data is not private: " + made.error().message);
+}
+
 // One engine context per application. Its data (cookies, local storage, cache) lives in folders
 // named after the application's identifier and persists between runs unless a window asks for
 // incognito browsing.
@@ -37,6 +46,8 @@ WebKitWebContext* web_context(App& app, const WindowSettings& settings) {
   } else {
     const std::string data_dir = user_folder(g_get_user_data_dir(), id);
     const std::string cache_dir = user_folder(g_get_user_cache_dir(), id);
+    make_private(data_dir);
+    make_private(cache_dir);
     data = glib::Ref<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                         "base-cache-directory", cache_dir.c_str(), nullptr));

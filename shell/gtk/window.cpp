@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include "gtk/app_impl.hpp"
+#include "gtk/dialog.hpp"
 #include "gtk/x11.hpp"
 
 namespace shell {
@@ -75,8 +76,10 @@ Window& window_of(gpointer data) {
   return *static_cast<Window*>(data);
 }
 
-gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto& window = window_of(data);
+  // A question asked about the close answers the player's request: it gets the focus.
+  const DialogRequestTime asked(user_action_time(widget));
   WindowNotice notice(WindowEventKind::CloseRequested);
   notify_window_event(window.app, window, notice);
   if (!notice.close.cancelled() && window.widget) gtk_widget_destroy(GTK_WIDGET(window.widget));

@@ -58,6 +58,15 @@ class CloseQuestion:
         self.assertEqual(len(dialogs), 1, dialogs)
         return dialogs[0]["buttons"]
 
+    def assert_has_the_keyboard(self, client, dialog):
+        """The question is the active window (its title not greyed) and its first button has the
+        focus. Enter alone would not show it: while the question is open the toolkit hands it the
+        keys of the game window too."""
+        wait_for(lambda: self.desktop.x(["xdotool", "getactivewindow"]).strip() == str(dialog),
+                 timeout=5, message="the dialog as the active window")
+        buttons = self.confirmation_buttons(client)
+        self.assertTrue(buttons[0]["focused"], buttons)
+
     def assert_in_sight(self, dialog, screenshot_name):
         """What the player sees where the dialog is, once it has drawn itself: the dialog, not
         the game under it."""

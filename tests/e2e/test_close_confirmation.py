@@ -65,12 +65,13 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
                     answer(client)
                     self.assert_hidden_and_running(client, window)
 
-    def test_over_the_full_screen_game_the_question_is_in_sight_and_answered_at_once(self):
+    def test_over_the_full_screen_game_the_question_is_in_sight_and_has_the_keyboard(self):
         for wm in WINDOW_MANAGERS:
             with self.subTest(wm=wm), self.on_desktop(wm):
                 client, window = self.start_server_game()
                 self.press_f11_for_full_screen(window)
                 dialog = self.request_close(window)
+                self.assert_has_the_keyboard(client, dialog)
                 self.assert_in_sight(dialog, f"close-confirmation-over-full-screen-{wm}")
                 self.desktop.key("Return")
                 self.assertEqual(client.wait_exit(), 0)
