@@ -152,15 +152,19 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
         def click_to_tray(client):
             self.click(self.confirmation_buttons(client)[1])
 
-        rows = [
-            ("no notification area", None, f"a click on {TO_TRAY}", click_to_tray),
-            ("no notification area", None, "Escape", lambda client: self.desktop.key("Escape")),
-            ("no notification area", None, "the dialog's close box (Alt+F4)",
+        # Each window manager brings a minimized window back on the activate request that
+        # taskbars and window lists send.
+        rows = [(wm, "no notification area", None, f"a click on {TO_TRAY}", click_to_tray)
+                for wm in WINDOW_MANAGERS] + [
+            ("openbox", "no notification area", None, "Escape",
+             lambda client: self.desktop.key("Escape")),
+            ("openbox", "no notification area", None, "the dialog's close box (Alt+F4)",
              lambda client: self.desktop.key("--clearmodifiers", "alt+F4")),
-            ("a watcher with no panel behind it", False, f"a click on {TO_TRAY}", click_to_tray),
+            ("openbox", "a watcher with no panel behind it", False, f"a click on {TO_TRAY}",
+             click_to_tray),
         ]
-        for area, host, name, answer in rows:
-            with self.subTest(area=area, answer=name), self.on_desktop("openbox"):
+        for wm, area, host, name, answer in rows:
+            with self.subTest(wm=wm, area=area, answer=name), self.on_desktop(wm):
                 watcher = None
                 if host is not None:
                     watcher = Watcher(self.desktop, host=host)
@@ -176,13 +180,14 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
                 self.assertTrue(client.running())
 
     def test_a_tray_that_goes_away_gives_the_hidden_game_back_minimized(self):
-        ways = [
-            ("the panel quits", lambda watcher: watcher.set_host(False)),
-            ("the notification area ends", lambda watcher: watcher.stop()),
-            ("the notification area crashes", lambda watcher: watcher.kill()),
+        # A window mapped again straight into the minimized state, on each window manager.
+        ways = [(wm, "the notification area crashes", lambda watcher: watcher.kill())
+                for wm in WINDOW_MANAGERS] + [
+            ("openbox", "the panel quits", lambda watcher: watcher.set_host(False)),
+            ("openbox", "the notification area ends", lambda watcher: watcher.stop()),
         ]
-        for name, go_away in ways:
-            with self.subTest(way=name), self.on_desktop("openbox"):
+        for wm, name, go_away in ways:
+            with self.subTest(wm=wm, way=name), self.on_desktop(wm):
                 watcher = Watcher(self.desktop)
                 self.while_desktop_lasts(watcher.stop)
                 client, window = self.start_game()
