@@ -3,6 +3,8 @@
 #include "main_window.hpp"
 #include "shell/dialog.hpp"
 #include "shell/failure.hpp"
+#include "shell/tray.hpp"
+#include "shell/window.hpp"
 
 namespace quellbrand {
 
@@ -30,9 +32,16 @@ void handle_window_event(const shell::WindowHandle& window, shell::WindowNotice&
 
   if (shell::show_dialog_and_wait(*dialogs, close_confirmation())) return;  // the shell closes it
 
-  // Keep the game running in the tray instead; a failed hide leaves the window as it is.
+  // Keep the game running in the tray instead; a failed hide leaves the window as it is. Hidden
+  // only where a notification area shows the icon that brings it back: otherwise minimized, so
+  // the desktop's own ways bring it back.
   shell::cancel_close_request(notice.close);
-  if (const auto main = find_main_window(app)) (void)shell::hide_window(*main);
+  const auto main = find_main_window(app);
+  if (!main) return;
+  if (shell::tray_icon_shown(app))
+    (void)shell::hide_window(*main);
+  else
+    (void)shell::minimize_window(*main);
 }
 
 }  // namespace quellbrand

@@ -49,6 +49,8 @@ class Window : public std::enable_shared_from_this<Window> {
   // Whether the window was maximized when last seen out of full screen: leaving full screen
   // brings that back.
   bool maximized_before_fullscreen = false;
+  // Hidden through hide_window and not shown since: out of the window manager's reach.
+  bool hidden = false;
   int x = 0, y = 0, width = 0, height = 0;
   std::vector<gulong> signal_ids;
   gulong theme_signal_id = 0;

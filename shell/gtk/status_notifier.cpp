@@ -86,37 +86,40 @@ std::string next_bus_name() {
 
 }  // namespace
 
+// An answer awaited from one watcher: the item it is for, which watcher was asked, and what to
+// do with the answer.
+struct StatusNotifierItem::WatcherCall {
+  StatusNotifierItem* item;
+  std::string watcher;
+  WatcherReply done;
+};
+
 StatusNotifierItem::StatusNotifierItem(glib::Ref<GDBusConnection> connection,
-                                       StatusNotifierLook look, StatusNotifierHandler handler)
+                                       StatusNotifierLook look, StatusNotifierHandler handler,
+                                       StatusNotifierShownHandler on_shown)
     : connection_(std::move(connection)),
       look_(std::move(look)),
       handler_(std::move(handler)),
+      on_shown_(std::move(on_shown)),
       bus_name_(next_bus_name()),
       cancellable_(glib::Ref<GCancellable>::adopt(g_cancellable_new())) {}
 
 Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
-    StatusNotifierLook look, StatusNotifierHandler handler) {
+    StatusNotifierLook look, StatusNotifierHandler handler, StatusNotifierShownHandler on_shown) {
   glib::ErrorPtr error;
   auto connection =
       glib::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error.out()));
   if (!connection)
     return make_error("no session bus for the tray icon: " + glib::error_text(error.get()));
-  std::unique_ptr<StatusNotifierItem> item(
-      new StatusNotifierItem(std::move(connection), std::move(look), std::move(handler)));
-  if (auto r = item->export_and_register(); !r) return r.error();
+  std::unique_ptr<StatusNotifierItem> item(new StatusNotifierItem(
+      std::move(connection), std::move(look), std::move(handler), std::move(on_shown)));
+  if (auto r = item->export_on_bus(); !r) return r.error();
   return item;
 }
 
-Result<void> StatusNotifierItem::export_and_register() {
+Result<void> StatusNotifierItem::export_on_bus() {
   GDBusConnection* bus = connection_.get();
   glib::ErrorPtr error;
-  auto owner = call_daemon_sync(bus, "GetNameOwner", g_variant_new("(s)", kWatcherName),
-                                G_VARIANT_TYPE("(s)"), &error.out());
-  if (!owner) return make_error("there is no notification area (no status notifier watcher)");
-  const char* unique = nullptr;
-  g_variant_get(owner.get(), "(&s)", &unique);
-  watcher_owner_ = unique;
-
   static const GDBusInterfaceVTable vtable{on_method_call, on_get_property, nullptr, {}};
   object_id_ = g_dbus_connection_register_object(bus, kItemPath, item_interface_info(), &vtable,
                                                  this, nullptr, &error.out());
@@ -135,14 +138,12 @@ Result<void> StatusNotifierItem::export_and_register() {
                       glib::error_text(error.get(), "the name is taken"));
   name_owned_ = true;
 
-  auto registered =
-      call_bus_sync(bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                    g_variant_new("(s)", bus_name_.c_str()), nullptr, &error.out());
-  if (!registered)
-    return make_error("the notification area refused the tray icon: " +
-                      glib::error_text(error.get()));
-
-  // A notification area that restarts, or another that takes over, learns of the item anew.
+  // Hosts coming and going are told by the watcher; its own leaving by the bus.
+  signal_id_ = g_dbus_connection_signal_subscribe(bus, nullptr, kWatcherName, nullptr, kWatcherPath,
+                                                  nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                  on_watcher_signal, this, nullptr);
+  // A notification area that starts later, restarts, or another that takes over, learns of the
+  // item anew.
   watch_id_ =
       g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                      on_watcher_appeared, on_watcher_vanished, this, nullptr);
@@ -152,6 +153,7 @@ Result<void> StatusNotifierItem::export_and_register() {
 StatusNotifierItem::~StatusNotifierItem() {
   g_cancellable_cancel(cancellable_.get());
   if (watch_id_) g_bus_unwatch_name(watch_id_);
+  if (signal_id_) g_dbus_connection_signal_unsubscribe(connection_.get(), signal_id_);
   if (object_id_) g_dbus_connection_unregister_object(connection_.get(), object_id_);
   if (name_owned_)
     g_dbus_connection_call(connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -160,32 +162,86 @@ StatusNotifierItem::~StatusNotifierItem() {
                            -1, nullptr, nullptr, nullptr);
 }
 
-void StatusNotifierItem::register_again(const char* watcher_owner) {
-  watcher_owner_ = watcher_owner;
+template <class Change>
+void StatusNotifierItem::update_presence(Change change) {
+  const bool before = presence_.shown();
+  change(presence_);
+  if (presence_.shown() != before && on_shown_) on_shown_(presence_.shown());
+}
+
+void StatusNotifierItem::call_watcher(const std::string& watcher, const char* interface,
+                                      const char* method, GVariant* parameters,
+                                      const GVariantType* reply_type, WatcherReply done) {
+  // Sent to the watcher's unique name, so that the answer is known to come from the one asked.
   g_dbus_connection_call(
-      connection_.get(), kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-      cancellable_.get(),
-      [](GObject* source, GAsyncResult* result, gpointer) {
+      connection_.get(), watcher.c_str(), kWatcherPath, interface, method, parameters, reply_type,
+      G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable_.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<WatcherCall> call(static_cast<WatcherCall*>(data));
         glib::ErrorPtr error;
         VariantPtr reply(
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
-        if (!reply && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
-          log_error("the tray icon could not register with the notification area: " +
-                    glib::error_text(error.get()));
+        // Cancelled: the item is gone.
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        call->done(*call->item, call->watcher, reply.get(), error.get());
       },
-      nullptr);
+      new WatcherCall{this, watcher, done});
+}
+
+void StatusNotifierItem::register_with(const std::string& watcher) {
+  call_watcher(
+      watcher, kWatcherName, "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()),
+      nullptr,
+      [](StatusNotifierItem& item, const std::string& watcher, GVariant* reply,
+         const GError* error) {
+        if (!reply) {
+          log_error("the notification area refused the tray icon: " + glib::error_text(error));
+          return;
+        }
+        item.update_presence([&](auto& p) { p.registered(watcher); });
+        item.ask_for_host(watcher);
+      });
+}
+
+void StatusNotifierItem::ask_for_host(const std::string& watcher) {
+  call_watcher(
+      watcher, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      [](StatusNotifierItem& item, const std::string& watcher, GVariant* reply, const GError*) {
+        // A watcher that cannot say counts as one without a host: nothing is hidden behind it.
+        gboolean host = FALSE;
+        if (reply) {
+          GVariant* boxed = nullptr;
+          g_variant_get(reply, "(v)", &boxed);
+          VariantPtr value(boxed);
+          if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN))
+            host = g_variant_get_boolean(value.get());
+        }
+        item.update_presence([&](auto& p) { p.host_registered(watcher, host); });
+      });
 }
 
 void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const char*, const char* owner,
                                              gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
-  // The first notice names the watcher the item has just registered with.
-  if (item->watcher_owner_ != owner) item->register_again(owner);
+  if (item->presence_.watcher() == owner) return;
+  item->update_presence([&](auto& p) { p.watcher_changed(owner); });
+  item->register_with(owner);
 }
 
 void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const char*, gpointer self) {
-  static_cast<StatusNotifierItem*>(self)->watcher_owner_.clear();
+  static_cast<StatusNotifierItem*>(self)->update_presence(
+      [](auto& p) { p.watcher_changed(std::string()); });
+}
+
+void StatusNotifierItem::on_watcher_signal(GDBusConnection*, const char* sender, const char*,
+                                           const char*, const char* signal, GVariant*,
+                                           gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  const std::string_view name = signal;
+  if (name != "StatusNotifierHostRegistered" && name != "StatusNotifierHostUnregistered") return;
+  // Another host may still be there after one leaves: ask rather than count.
+  if (sender && item->presence_.watcher() == sender) item->ask_for_host(sender);
 }
 
 void StatusNotifierItem::on_method_call(GDBusConnection*, const char*, const char*, const char*,

@@ -1,5 +1,7 @@
 // Tray icons: the builder, and the icon as a status notifier item with its menu exported over
-// the menu protocol. The application keeps every built icon until the process ends.
+// the menu protocol. The application keeps every built icon until the process ends. A window
+// hidden while the icon was in sight is never left out of reach when the icon goes: it comes
+// back minimized.
 #include "shell/tray.hpp"
 
 #include <libdbusmenu-glib/server.h>
@@ -23,6 +25,7 @@ class Tray : public std::enable_shared_from_this<Tray> {
   std::unique_ptr<StatusNotifierItem> item;
 
   void on_request(StatusNotifierRequest request, int x, int y);
+  void on_shown(bool shown);
 
  private:
   void click(MouseButton button, MouseButtonState state, int x, int y);
@@ -82,7 +85,21 @@ void Tray::on_request(StatusNotifierRequest request, int x, int y) {
   }
 }
 
+void Tray::on_shown(bool shown) {
+  if (shown) return;
+  // A copy: minimizing may run handlers that change the list.
+  const auto windows = app.windows;
+  for (const auto& window : windows)
+    if (window->hidden) (void)minimize_window(window->handle());
+}
+
 }  // namespace detail
+
+bool tray_icon_shown(const ApplicationHandle& handle) {
+  for (const auto& tray : detail::app_of(handle).service<detail::TrayRegistry>().trays)
+    if (tray->item && tray->item->shown()) return true;
+  return false;
+}
 
 ApplicationHandle tray_app(const TrayHandle& tray) {
   return tray.impl() ? tray.impl()->app.handle() : ApplicationHandle{};
@@ -155,11 +172,14 @@ Result<TrayHandle> build_tray_icon(TrayBuilder builder, const ApplicationHandle&
     dbusmenu_server_set_root(tray->menu_server.get(), tray->settings.menu->impl()->root.get());
   }
   std::weak_ptr<Tray> weak = tray;
-  auto item = StatusNotifierItem::create(std::move(look),
-                                         [weak](StatusNotifierRequest request, int x, int y) {
-                                           if (const auto t = weak.lock())
-                                             t->on_request(request, x, y);
-                                         });
+  auto item = StatusNotifierItem::create(
+      std::move(look),
+      [weak](StatusNotifierRequest request, int x, int y) {
+        if (const auto t = weak.lock()) t->on_request(request, x, y);
+      },
+      [weak](bool shown) {
+        if (const auto t = weak.lock()) t->on_shown(shown);
+      });
   if (!item) return item.error();
   tray->item = std::move(item).value();
 

@@ -278,7 +278,10 @@ Result<void> set_window_title(const WindowHandle& handle, std::string title) {
 Result<void> show_window(const WindowHandle& handle) {
   auto w = live(handle);
   if (!w) return w.error();
+  // A hidden window that was minimized once would be mapped minimized again.
+  if (!gtk_widget_get_visible(GTK_WIDGET(*w))) gtk_window_deiconify(*w);
   gtk_widget_show(GTK_WIDGET(*w));
+  handle.impl()->hidden = false;
   return {};
 }
 
@@ -286,6 +289,17 @@ Result<void> hide_window(const WindowHandle& handle) {
   auto w = live(handle);
   if (!w) return w.error();
   gtk_widget_hide(GTK_WIDGET(*w));
+  handle.impl()->hidden = true;
+  return {};
+}
+
+Result<void> minimize_window(const WindowHandle& handle) {
+  auto w = live(handle);
+  if (!w) return w.error();
+  // A hidden window is mapped again straight into the minimized state.
+  gtk_window_iconify(*w);
+  gtk_widget_show(GTK_WIDGET(*w));
+  handle.impl()->hidden = false;
   return {};
 }
 

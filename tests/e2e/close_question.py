@@ -78,6 +78,31 @@ class CloseQuestion:
         wait_for(lambda: game_share() < 0.05, timeout=5, interval=0.3,
                  message=f"the dialog in sight at {rect}, not the game (see {screenshot_name})")
 
+    def wm_state(self, window):
+        """"Normal", "Iconic" or "Withdrawn" (unmapped by the client), as ICCCM's WM_STATE says."""
+        out = self.desktop.prop(window, "WM_STATE")
+        for state in ("Normal", "Iconic", "Withdrawn"):
+            if f"window state: {state}" in out:
+                return state
+        return "Withdrawn"
+
+    def assert_minimized_and_running(self, client, window):
+        """Minimized, not hidden: still in the window manager's hands, where the desktop's usual
+        ways reach it."""
+        wait_for(lambda: self.wm_state(window) == "Iconic" and
+                 "_NET_WM_STATE_HIDDEN" in self.desktop.net_wm_state(window),
+                 message="the game window minimized")
+        self.assertEqual(self.desktop.visible_windows(GAME), [])
+        self.assertEqual(self.desktop.visible_windows(DIALOG), [])
+        self.assertTrue(client.running())
+
+    def activate_through_window_manager(self, window):
+        """What a taskbar or a window list does: _NET_ACTIVE_WINDOW to the window manager."""
+        self.desktop.x(["xdotool", "windowactivate", str(window)])
+        wait_for(lambda: self.desktop.visible_windows(GAME) == [window] and
+                 self.wm_state(window) == "Normal", message="the game window back in sight")
+        self.assertNotIn("_NET_WM_STATE_HIDDEN", self.desktop.net_wm_state(window))
+
     def click(self, button):
         self.desktop.x(["xdotool", "mousemove", str(button["x"] + button["width"] // 2),
                         str(button["y"] + button["height"] // 2), "click", "1"], check=True)

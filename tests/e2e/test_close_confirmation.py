@@ -1,4 +1,5 @@
-"""Closing the game window asks first: close the game, or keep it running hidden in the tray."""
+"""Closing the game window asks first: close the game, or keep it running hidden in the tray (or
+minimized, where no tray shows its icon)."""
 
 import subprocess
 import time
@@ -23,6 +24,12 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
         self.assertIn("Map State: IsUnMapped", info)
         self.assertTrue(client.running())
         self.assertEqual(self.desktop.visible_windows(DIALOG), [])
+
+    def hide_with_escape(self, client, window):
+        self.request_close(window)
+        self.confirmation_buttons(client)
+        self.desktop.key("Escape")
+        self.assert_hidden_and_running(client, window)
 
     def test_the_dialog_asks_and_enter_closes_the_game(self):
         client, window = self.start_game()
@@ -55,6 +62,9 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
             (f"a click on {TO_TRAY}", click_to_tray),
             (f"Tab to {TO_TRAY}, then Enter", lambda client: self.desktop.key("Tab", "Return")),
         ]
+        # A notification area that shows the tray icon, which brings the hidden game back.
+        watcher = Watcher(self.desktop)
+        self.addCleanup(watcher.stop)
         for name, answer in answers:
             with self.subTest(answer=name):
                 client, window = self.start_game()
@@ -78,6 +88,8 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
                 self.assertNotIn("panicked", client.stderr())
 
     def test_a_second_close_request_while_the_dialog_is_open_opens_no_second_dialog(self):
+        watcher = Watcher(self.desktop)
+        self.addCleanup(watcher.stop)
         client, window = self.start_game()
         wait_for(lambda: "MAXIMIZED_HORZ" in self.desktop.net_wm_state(window),
                  message="the maximized game window")
@@ -126,11 +138,7 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
         self.addCleanup(watcher.stop)
         client, window = self.start_game()
         tray = TrayHost(self.desktop, watcher.wait_registration())
-
-        self.request_close(window)
-        self.confirmation_buttons(client)
-        self.desktop.key("Escape")
-        self.assert_hidden_and_running(client, window)
+        self.hide_with_escape(client, window)
 
         tray.activate()  # a left click on the tray icon
         self.desktop.wait_window(GAME)
@@ -140,6 +148,63 @@ class CloseConfirmationTest(CloseQuestion, E2ETest):
         self.assertEqual([b["name"] for b in buttons], [CLOSE_GAME, TO_TRAY])
         self.desktop.key("Return")
         self.assertEqual(client.wait_exit(), 0)
+
+    def test_where_no_tray_shows_the_icon_the_tray_answer_minimizes(self):
+        def click_to_tray(client):
+            self.click(self.confirmation_buttons(client)[1])
+
+        # Each window manager brings a minimized window back on the activate request that
+        # taskbars and window lists send.
+        rows = [(wm, "no notification area", None, f"a click on {TO_TRAY}", click_to_tray)
+                for wm in WINDOW_MANAGERS] + [
+            ("openbox", "no notification area", None, "Escape",
+             lambda client: self.desktop.key("Escape")),
+            ("openbox", "no notification area", None, "the dialog's close box (Alt+F4)",
+             lambda client: self.desktop.key("--clearmodifiers", "alt+F4")),
+            ("openbox", "a watcher with no panel behind it", False, f"a click on {TO_TRAY}",
+             click_to_tray),
+        ]
+        for wm, area, host, name, answer in rows:
+            with self.subTest(wm=wm, area=area, answer=name), self.on_desktop(wm):
+                watcher = None
+                if host is not None:
+                    watcher = Watcher(self.desktop, host=host)
+                    self.while_desktop_lasts(watcher.stop)
+                client, window = self.start_game()
+                if watcher:
+                    watcher.wait_registration()
+                self.request_close(window)
+                self.confirmation_buttons(client)
+                answer(client)
+                self.assert_minimized_and_running(client, window)
+                self.activate_through_window_manager(window)
+                self.assertTrue(client.running())
+
+    def test_a_tray_that_goes_away_gives_the_hidden_game_back_minimized(self):
+        # A window mapped again straight into the minimized state, on each window manager.
+        ways = [(wm, "the notification area crashes", lambda watcher: watcher.kill())
+                for wm in WINDOW_MANAGERS] + [
+            ("openbox", "the panel quits", lambda watcher: watcher.set_host(False)),
+            ("openbox", "the notification area ends", lambda watcher: watcher.stop()),
+        ]
+        for wm, name, go_away in ways:
+            with self.subTest(wm=wm, way=name), self.on_desktop(wm):
+                watcher = Watcher(self.desktop)
+                self.while_desktop_lasts(watcher.stop)
+                client, window = self.start_game()
+                tray = TrayHost(self.desktop, watcher.wait_registration())
+                self.hide_with_escape(client, window)
+
+                go_away(watcher)
+                self.assert_minimized_and_running(client, window)
+                self.activate_through_window_manager(window)
+                if watcher.proc.poll() is None:
+                    # The panel back: the icon brings a hidden game back again.
+                    watcher.set_host(True)
+                    time.sleep(1)  # for the client to ask the watcher about its host
+                    self.hide_with_escape(client, window)
+                    tray.activate()
+                    self.assertEqual(self.desktop.wait_window(GAME), window)
 
 
 if __name__ == "__main__":

@@ -237,21 +237,35 @@ class TrayTest(E2ETest):
         self.assertEqual(second.wait_registration(), (host.service, host.path))
 
 
-class NoNotificationAreaTest(E2ETest):
-    def test_the_client_runs_without_tray_and_without_complaint(self):
+class LateNotificationAreaTest(E2ETest):
+    def test_a_notification_area_that_starts_later_gets_the_working_icon(self):
         client, window = self.start_and_wait_for_window()
         wait_for(lambda: self.portal.reports_of("state"), 20, message="the game page")
-        time.sleep(1)
+        # No notification area: the game runs on, without complaint, its icon waiting on the bus.
         self.assertTrue(client.running())
-        self.assertFalse([n for n in bus_names(self.desktop)
-                          if n.startswith("org.kde.StatusNotifierItem")])
+        items = [n for n in bus_names(self.desktop) if n.startswith("org.kde.StatusNotifierItem")]
+        self.assertEqual(len(items), 1, items)
         self.assertNotIn("panicked", client.stderr())
         self.assertNotIn("tray", client.stderr().lower())
-        # A notification area that comes later does not get an icon that was never built.
+
         watcher = Watcher(self.desktop)
         self.addCleanup(watcher.stop)
-        time.sleep(1)
-        self.assertEqual(watcher.registrations(), [])
+        started = time.monotonic()
+        host = TrayHost(self.desktop, watcher.wait_registration(timeout=5))
+        self.assertLess(time.monotonic() - started, 2.5, "the icon registered at once")
+        self.assertEqual(host.service, items[0])
+        self.assertEqual([e["label"] for e in host.menu()], MENU_LABELS)
+
+        host.choose("全屏模式")
+        wait_for(lambda: "FULLSCREEN" in self.desktop.net_wm_state(window),
+                 message="full screen from the menu")
+        front = self.desktop.focus_another_program(self)
+        wait_for(lambda: self.desktop.x(["xdotool", "getactivewindow"]).strip() == str(front),
+                 message="the other window in front")
+        host.activate(20, 780)
+        wait_for(lambda: self.desktop.x(["xdotool", "getactivewindow"]).strip() == str(window),
+                 message="the game window in front")
+        self.assertTrue(client.running())
 
 
 if __name__ == "__main__":

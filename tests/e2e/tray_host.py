@@ -15,12 +15,13 @@ MENU = "com.canonical.dbusmenu"
 
 
 class Watcher:
-    """The watcher stub on the desktop's session bus; collects the items that register."""
+    """The watcher stub on the desktop's session bus; collects the items that register. With
+    `host=False` no panel is registered with it, so it shows nothing."""
 
-    def __init__(self, desktop):
-        self.proc = subprocess.Popen(["/usr/bin/python3", WATCHER_STUB], env=desktop.env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True,
+    def __init__(self, desktop, host=True):
+        argv = ["/usr/bin/python3", WATCHER_STUB] + ([] if host else ["--no-host"])
+        self.proc = subprocess.Popen(argv, env=desktop.env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                      start_new_session=True)
         self.lines = []
         self._lock = threading.Lock()
@@ -45,10 +46,23 @@ class Watcher:
         return wait_for(lambda: (self.registrations() or [None])[-1], timeout,
                         message="an item to register with the watcher")
 
+    def set_host(self, on):
+        """A panel registers with the watcher (on) or quits (off)."""
+        line = "host on" if on else "host off"
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        wait_for(lambda: line in self.output(), message=f"the watcher to say {line}")
+
+    def kill(self):
+        """Ends the watcher as a crash does, without a word."""
+        self.proc.kill()
+        self.proc.wait(timeout=10)
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait(timeout=10)
+        self.proc.stdin.close()
         self.proc.stdout.close()
 
 

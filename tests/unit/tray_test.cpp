@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "context.hpp"
+#include "gtk/status_notifier_presence.hpp"
 #include "gtk/tray_conversions.hpp"
 #include "tray.hpp"
 
@@ -102,6 +103,56 @@ TEST(MenuAccelerator, BecomesTheMenuProtocolsKeyList) {
   }
   for (const char* bad : {"", "Ctrl+", "+Q", "Ctrl++Q", "Hyper+Q"})
     EXPECT_FALSE(shell::detail::accelerator_keys(bad).ok()) << bad;
+}
+
+// What the status notifier watcher says, in the order it may arrive, and whether a window may
+// then be hidden behind the icon.
+TEST(TrayPresence, ShownOnlyWhileTheCurrentWatcherHoldsTheItemAndHasAHost) {
+  using Presence = shell::detail::StatusNotifierPresence;
+  using Step = void (*)(Presence&);
+  const Step appears = [](Presence& p) { p.watcher_changed(":1.5"); };
+  const Step registers = [](Presence& p) { p.registered(":1.5"); };
+  const Step has_host = [](Presence& p) { p.host_registered(":1.5", true); };
+  const Step has_no_host = [](Presence& p) { p.host_registered(":1.5", false); };
+  const Step vanishes = [](Presence& p) { p.watcher_changed(""); };
+  const Step restarts = [](Presence& p) { p.watcher_changed(":1.9"); };
+  const Step new_one_registers = [](Presence& p) { p.registered(":1.9"); };
+  const Step new_one_has_host = [](Presence& p) { p.host_registered(":1.9", true); };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    bool shown;
+  } cases[] = {
+      {"no watcher", {}, false},
+      {"a watcher that has not answered", {appears}, false},
+      {"registered, host not yet told", {appears, registers}, false},
+      {"a host but the item not registered", {appears, has_host}, false},
+      {"registered with a host", {appears, registers, has_host}, true},
+      {"the host told before the registration", {appears, has_host, registers}, true},
+      {"a watcher without a host", {appears, registers, has_no_host}, false},
+      {"the last host leaves", {appears, registers, has_host, has_no_host}, false},
+      {"the watcher leaves the bus", {appears, registers, has_host, vanishes}, false},
+      {"answers from a watcher that left", {appears, vanishes, registers, has_host}, false},
+      {"a new watcher; the old one's answers are stale",
+       {appears, restarts, registers, has_host},
+       false},
+      {"a new watcher that is not told yet", {appears, registers, has_host, restarts}, false},
+      {"a new watcher with a host",
+       {appears, registers, has_host, restarts, new_one_registers, new_one_has_host},
+       true},
+      {"no owner is no watcher",
+       {vanishes,
+        [](Presence& p) {
+          p.registered("");
+          p.host_registered("", true);
+        }},
+       false},
+  };
+  for (const auto& c : cases) {
+    Presence presence;
+    for (const Step step : c.steps) step(presence);
+    EXPECT_EQ(presence.shown(), c.shown) << c.name;
+  }
 }
 
 // The handlers are given no application here: an event they act on reaches for it and ends the

@@ -82,8 +82,14 @@ TrayBuilder set_tray_left_click_menu(TrayBuilder builder, bool on);
 TrayBuilder set_tray_menu_handler(TrayBuilder builder, TrayMenuHandler handler);
 TrayBuilder set_tray_icon_handler(TrayBuilder builder, TrayIconHandler handler);
 
-// Puts the icon into the notification area. Fails when there is none (no status notifier
-// watcher on the session bus). The menu handler becomes an application-wide menu listener.
+// Puts the icon on the session bus for the notification area, now or whenever one appears
+// later. Fails when the icon cannot be put on the bus. The menu handler becomes an
+// application-wide menu listener.
 Result<TrayHandle> build_tray_icon(TrayBuilder builder, const ApplicationHandle& app);
+
+// Whether a notification area shows one of the application's tray icons now, as its status
+// notifier watcher says: the icon is registered with it and it has a host. Once no icon is shown
+// any more, windows hidden with hide_window come back minimized.
+bool tray_icon_shown(const ApplicationHandle& app);
 
 }  // namespace shell

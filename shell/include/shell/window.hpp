@@ -61,6 +61,9 @@ Result<std::string> window_title(const WindowHandle& window);
 Result<void> set_window_title(const WindowHandle& window, std::string title);
 Result<void> show_window(const WindowHandle& window);
 Result<void> hide_window(const WindowHandle& window);
+// Minimizes (iconifies) the window, shown again first if it was hidden: it stays in the window
+// manager's list, from which the desktop brings it back.
+Result<void> minimize_window(const WindowHandle& window);
 Result<void> focus_window(const WindowHandle& window);
 Result<void> set_window_fullscreen(const WindowHandle& window, bool on);
 
