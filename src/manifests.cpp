@@ -145,8 +145,8 @@ shell::Json shell_scope_schema() {
        "[regex] validator to require passed values to conform to an expected input.\n\nA value "
        "that the webview API passes to this variable must match the regex before the command "
        "runs. By default the regex is enclosed in `^` and `$`, so that it must match the whole "
-       "value, not a part.\n\nAn example: `[a-z]+` is applied as `^[a-z]+$`; it accepts `abc` "
-       "but not `abc1`.\n\n[regex]: https://docs.rs/regex/latest/regex/#syntax"},
+       "value.\n\nAn example: `[a-z]+` is applied as `^[a-z]+$`; it accepts `abc` "
+       "but not `abc1`.\n\n[regex]: https://www.pcre.org/current/doc/html/pcre2syntax.html"},
       {"type", "string"}};
   const Json allowed_arg = {
       {"anyOf",

@@ -227,8 +227,17 @@ Result<UrlPattern> read_pattern(const std::vector<Token>& tokens) {
   if (colon == end) return make_error("it has no scheme, and there is no base address");
   if (colon == 0) return make_error("its scheme is empty");
 
+  // A ':' that starts no group name only separates the scheme, the password and the port.
+  // Inside a component the standard's pattern reader refuses it, so "[::1]" is written
+  // "[\\:\\:1]" and never reads as a group that would match other hosts.
+  bool bare_colon = false;
+  const auto component = [&](Span span) {
+    bare_colon = bare_colon || find_char(tokens, span.first, span.second, ":") != span.second;
+    return to_component(tokens, span);
+  };
+
   UrlPattern pattern;
-  pattern.protocol = to_component(tokens, {0, colon});
+  pattern.protocol = component({0, colon});
   // Components the text leaves open match anything.
   pattern.username = pattern.password = pattern.hostname = pattern.port = wildcard();
   std::optional<PatternComponent> pathname, search, hash;
@@ -243,33 +252,32 @@ Result<UrlPattern> read_pattern(const std::vector<Token>& tokens) {
     if (const std::size_t user_end = find_char(tokens, authority_begin, authority_end, "@");
         user_end != authority_end) {
       const std::size_t password_colon = find_char(tokens, authority_begin, user_end, ":");
-      pattern.username = to_component(tokens, {authority_begin, password_colon});
-      if (password_colon != user_end)
-        pattern.password = to_component(tokens, {password_colon + 1, user_end});
+      pattern.username = component({authority_begin, password_colon});
+      if (password_colon != user_end) pattern.password = component({password_colon + 1, user_end});
       host_begin = user_end + 1;
     }
     const std::size_t port_colon = find_port_colon(tokens, host_begin, authority_end);
-    pattern.hostname = to_component(tokens, {host_begin, port_colon});
+    pattern.hostname = component({host_begin, port_colon});
     ipv6_host = starts_ipv6(tokens, {host_begin, port_colon});
-    pattern.port = port_colon == authority_end
-                       ? PatternComponent{}
-                       : to_component(tokens, {port_colon + 1, authority_end});
+    pattern.port = port_colon == authority_end ? PatternComponent{}
+                                               : component({port_colon + 1, authority_end});
     at = authority_end;
   }
   const std::size_t search_at = find_char(tokens, at, end, "?#");
-  if (search_at > at) pathname = to_component(tokens, {at, search_at});
+  if (search_at > at) pathname = component({at, search_at});
   std::size_t hash_at = search_at;
   if (is_char(tokens, search_at, '?')) {
     hash_at = find_char(tokens, search_at + 1, end, "#");
-    search = to_component(tokens, {search_at + 1, hash_at});
+    search = component({search_at + 1, hash_at});
   }
-  if (is_char(tokens, hash_at, '#')) hash = to_component(tokens, {hash_at + 1, end});
+  if (is_char(tokens, hash_at, '#')) hash = component({hash_at + 1, end});
 
   // A query or fragment left open or empty matches any; so does a path left open, empty or "/".
   pattern.pathname = pathname && !is_empty_or(*pathname, "/") ? *pathname : wildcard();
   pattern.search = search && !search->empty() ? *search : wildcard();
   pattern.hash = hash && !hash->empty() ? *hash : wildcard();
 
+  if (bare_colon) return make_error("a ':' that starts no group name must be escaped as \"\\:\"");
   lower_fixed(pattern.protocol);
   lower_fixed(pattern.hostname);
   if (auto r = check_fixed(pattern.protocol, "scheme", valid_scheme); !r) return r.error();

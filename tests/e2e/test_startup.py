@@ -1,9 +1,10 @@
 """Start-up: the window, its state, the start address, the exit statuses."""
 
 import os
+import re
 import subprocess
 
-from harness import BINARY, START_PATH, E2ETest, game_page, main, wait_for
+from harness import BINARY, BUILD_DIR, START_PATH, E2ETest, game_page, main, wait_for
 
 # A page that follows the desktop's colour scheme, so the dark theme shows in a screenshot. It
 # also tells the scheme its first script sees, while the page is still being read.
@@ -60,6 +61,24 @@ class NoDisplayTest(E2ETest):
         self.assertEqual(r.returncode, 101)
         self.assertRegex(r.stderr, r"\nthread 'main' panicked at src/lib\.cpp:\d+:\d+:\n"
                                    r"error while running the application: cannot open display")
+
+
+class SetupFailureTest(E2ETest):
+    def test_a_menu_item_that_cannot_be_made_ends_set_up_with_101_and_the_report(self):
+        # Set-up makes the tray's items in this order, the two it does not offer between
+        # "refresh" and "quit", then the menu: the Nth of them is made to fail.
+        failures = [f'the menu item "{item}" could not be created' for item in
+                    ("full_screen", "mute", "refresh", "official_website", "contact_us", "quit")]
+        failures.append("the menu could not be created")
+        env = {"LD_PRELOAD": os.path.join(BUILD_DIR, "libmenu_item_failure.so"),
+               # A sanitized client would refuse a library loaded before its runtime.
+               "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+        for n, failure in enumerate(failures, 1):
+            with self.subTest(failure=failure):
+                client = self.start_client(env=dict(env, QB_FAIL_MENU_ITEM=str(n)))
+                self.assertEqual(client.wait_exit(30), 101, client.stderr())
+                self.assertRegex(client.stderr(), r"\nthread 'main' panicked at \S+:\d+:\d+:\n" +
+                                 re.escape("Failed to setup app: " + failure) + "\n")
 
 
 if __name__ == "__main__":

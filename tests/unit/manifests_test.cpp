@@ -1,6 +1,7 @@
 // The plug-ins' permission manifests.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 #include "manifests.hpp"
@@ -12,10 +13,6 @@ using shell::ManifestMap;
 const ManifestMap& manifests() {
   static const ManifestMap map = quellbrand::build_manifests();
   return map;
-}
-
-const std::vector<std::string>& members(std::string_view manifest) {
-  return manifests().at(std::string(manifest)).default_set.value().members;
 }
 
 TEST(Manifests, FourteenInKeyOrderWith332Permissions) {
@@ -201,24 +198,115 @@ TEST(Manifests, EveryCommandHasAnAllowAndADenyPermission) {
   EXPECT_EQ(granted.denied_commands, std::vector<std::string>{"is_permission_granted"});
 }
 
-TEST(Manifests, DefaultSetsKeepTheirStoredOrder) {
-  EXPECT_EQ(members("dialog"),
-            (std::vector<std::string>{"allow-ask", "allow-confirm", "allow-message", "allow-save",
-                                      "allow-open"}));
-  EXPECT_EQ(members("core:app"),
-            (std::vector<std::string>{"allow-version", "allow-name", "allow-shell-version"}));
-  // Present, with no members.
-  EXPECT_TRUE(members("global-shortcut").empty());
-  EXPECT_EQ(manifests().at("global-shortcut").permissions.size(), 10u);
-  EXPECT_EQ(members("notification").size(), 16u);
-  EXPECT_EQ(members("notification").front(), "allow-is-permission-granted");
-  EXPECT_EQ(members("core:window").size(), 23u);
-  EXPECT_EQ(members("shell"), std::vector<std::string>{"allow-open"});
-  EXPECT_EQ(manifests().at("positioner").default_set->description,
-            "Allows the move_window command");
-  EXPECT_EQ(manifests().at("dialog").default_set->description,
-            "This permission set configures the types of dialogs\navailable from the dialog "
-            "plugin.\n\n#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n");
+// Each manifest's default set: its description and its members in stored order, which is not
+// sorted ("dialog" lists "allow-save" before "allow-open"). "global-shortcut" has a set with no
+// members, not an absent one.
+using DefaultSet = std::tuple<std::string, std::string, std::vector<std::string>>;
+const std::vector<DefaultSet> kDefaultSets = {
+    {"core:app",
+     "Default permissions for the plugin.",
+     {"allow-version", "allow-name", "allow-shell-version"}},
+    {"core:event",
+     "Default permissions for the plugin.",
+     {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
+    {"core:image",
+     "Default permissions for the plugin.",
+     {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
+    {"core:menu",
+     "Default permissions for the plugin.",
+     {"allow-new",
+      "allow-append",
+      "allow-prepend",
+      "allow-insert",
+      "allow-remove",
+      "allow-remove-at",
+      "allow-items",
+      "allow-get",
+      "allow-popup",
+      "allow-create-default",
+      "allow-set-as-app-menu",
+      "allow-set-as-window-menu",
+      "allow-text",
+      "allow-set-text",
+      "allow-is-enabled",
+      "allow-set-enabled",
+      "allow-set-accelerator",
+      "allow-set-as-windows-menu-for-nsapp",
+      "allow-set-as-help-menu-for-nsapp",
+      "allow-is-checked",
+      "allow-set-checked",
+      "allow-set-icon"}},
+    {"core:path",
+     "Default permissions for the plugin.",
+     {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname",
+      "allow-extname", "allow-basename", "allow-is-absolute"}},
+    {"core:resources", "Default permissions for the plugin.", {"allow-close"}},
+    {"core:tray",
+     "Default permissions for the plugin.",
+     {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
+      "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
+      "allow-set-icon-as-template", "allow-set-show-menu-on-left-click"}},
+    {"core:webview",
+     "Default permissions for the plugin.",
+     {"allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}},
+    {"core:window",
+     "Default permissions for the plugin.",
+     {"allow-scale-factor",
+      "allow-inner-position",
+      "allow-outer-position",
+      "allow-inner-size",
+      "allow-outer-size",
+      "allow-is-fullscreen",
+      "allow-is-minimized",
+      "allow-is-maximized",
+      "allow-is-focused",
+      "allow-is-decorated",
+      "allow-is-resizable",
+      "allow-is-maximizable",
+      "allow-is-minimizable",
+      "allow-is-closable",
+      "allow-is-visible",
+      "allow-title",
+      "allow-current-monitor",
+      "allow-primary-monitor",
+      "allow-monitor-from-point",
+      "allow-available-monitors",
+      "allow-cursor-position",
+      "allow-theme",
+      "allow-internal-toggle-maximize"}},
+    {"dialog",
+     "This permission set configures the types of dialogs\navailable from the dialog "
+     "plugin.\n\n#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
+     {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}},
+    {"global-shortcut",
+     "No features are enabled by default, as we believe\nthe shortcuts can be inherently dangerous "
+     "and it is\napplication specific if specific shortcuts should be\nregistered or "
+     "unregistered.\n",
+     {}},
+    {"notification",
+     "This permission set configures which\nnotification features are by default exposed.\n\n#### "
+     "Granted Permissions\n\nIt allows all notification related features.\n\n",
+     {"allow-is-permission-granted", "allow-request-permission", "allow-notify",
+      "allow-register-action-types", "allow-register-listener", "allow-cancel", "allow-get-pending",
+      "allow-remove-active", "allow-get-active", "allow-check-permissions", "allow-show",
+      "allow-batch", "allow-list-channels", "allow-delete-channel", "allow-create-channel",
+      "allow-permission-state"}},
+    {"positioner", "Allows the move_window command", {"allow-move-window"}},
+    {"shell",
+     "This permission set configures which\nshell functionality is exposed by default.\n\n#### "
+     "Granted Permissions\n\nIt allows to use the `open` functionality without any specific\nscope "
+     "pre-configured. It will allow opening `http(s)://`,\n`tel:` and `mailto:` links.\n",
+     {"allow-open"}},
+
+};
+
+TEST(Manifests, DefaultSetsKeepTheirDescriptionsAndStoredOrder) {
+  std::vector<DefaultSet> built;
+  for (const auto& [name, manifest] : manifests()) {
+    ASSERT_TRUE(manifest.default_set) << name;
+    built.emplace_back(name, manifest.default_set->description, manifest.default_set->members);
+  }
+  EXPECT_EQ(built, kDefaultSets);
 }
 
 TEST(Manifests, ShellScopeSchemaDescribesOneCommandEntry) {

@@ -1,7 +1,8 @@
 // The tray's pure parts: the official site's address, what the notification area is handed, and
-// the handlers' dispatch on events that must not reach the application.
+// the handlers' dispatch on the events they are given.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ TEST(TrayPresence, ShownOnlyWhileTheCurrentWatcherHoldsTheItemAndHasAHost) {
 // process with 101, so a child that gets to its own exit code acted on nothing.
 constexpr int kActedOnNothing = 7;
 
-TEST(TrayMenuEvent, IdsThatNameNoCommandDoNothing) {
+TEST(TrayMenuEvent, OnlyTheItemsIdsRunACommand) {
   const std::vector<std::string> ids = {
       "",          "Quit",        "quit ", " mute",    "full-screen",
       "refresh\n", "contact_us2", "tray",  "静音模式", std::string("mute\0", 5),
@@ -170,9 +171,27 @@ TEST(TrayMenuEvent, IdsThatNameNoCommandDoNothing) {
         std::exit(kActedOnNothing);
       },
       testing::ExitedWithCode(kActedOnNothing), "");
-  // A known id does reach for the application.
-  EXPECT_EXIT(quellbrand::handle_tray_menu_event({}, shell::MenuSelection{"refresh"}),
-              testing::ExitedWithCode(101), "panicked at");
+  // Each item's id runs its command: all but one reach for the application, and "contact_us"
+  // starts the desktop's opener, which is nowhere on this PATH.
+  const struct {
+    const char* id;
+    const char* failure;
+  } known[] = {
+      {"full_screen", "outside a running application"},
+      {"mute", "outside a running application"},
+      {"refresh", "outside a running application"},
+      {"official_website", "outside a running application"},
+      {"contact_us", "cannot start xdg-open"},
+      {"quit", "outside a running application"},
+  };
+  for (const auto& item : known)
+    EXPECT_EXIT(
+        {
+          setenv("PATH", "/nonexistent", 1);
+          quellbrand::handle_tray_menu_event({}, shell::MenuSelection{item.id});
+        },
+        testing::ExitedWithCode(101), item.failure)
+        << item.id;
 }
 
 TEST(TrayIconEvent, OnlyTheLeftButtonsReleaseActs) {

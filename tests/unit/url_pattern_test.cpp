@@ -55,7 +55,6 @@ TEST(UrlPattern, MatchesByComponent) {
       {"https://bob@h.example/*", "https://eve@h.example/", false},
       {"https://h.example/a\\*b", "https://h.example/a*b", true},
       {"https://h.example/a\\*b", "https://h.example/axxb", false},
-      {"https://[::1]:9000/*", "https://[::1]:9000/a", true},
       {"shell://localhost/*", "shell://localhost/index.html", true},
       {"*://h.example/*", "ftp://h.example/", true},
       {"https://h.example/é", "https://h.example/%C3%A9", true},
@@ -74,7 +73,16 @@ TEST(UrlPattern, MatchesByComponent) {
       {"https://h.example/x#a`b c", "https://h.example/x#a%60b%20c", true},
       {"https://a b@h.example/*", "https://a%20b@h.example/", true},
       {"http://h.example:0080/*", "http://h.example/x", true},
-      {"https://[::ABC]/*", "https://[::abc]/", true},
+      // An IPv6 literal: its colons are escaped, or they would start group names; it is compared
+      // in lower case, and a group inside it stops at nothing but the host's dots.
+      {"https://[\\:\\:ABC]/*", "https://[::abc]/", true},
+      {"https://[\\:\\:ABC]/*", "https://[::1]/", false},
+      {"https://[\\:\\:1]:9000/*", "https://[::1]:9000/a", true},
+      {"https://[\\:\\:1]:9000/*", "https://[::1]/a", false},
+      {"https://[\\:\\:AB\\::num]/*", "https://[::ab:1]/", true},
+      {"https://[\\:\\:AB\\::num]/*", "https://[::ac:1]/", false},
+      {"https://[:address]/*", "https://[::1]/", true},
+      {"https://[:address]/*", "https://127.0.0.1/", false},
   };
   for (const Case& c : cases) {
     const auto pattern = shell::parse_url_pattern(c.pattern);
@@ -93,7 +101,12 @@ TEST(UrlPattern, RefusesWhatItCannotRead) {
         // Host names the standard refuses: forbidden code points, an IPv6 literal out of place.
         "https://bad[hostname/*", "https://bad]hostname/*", "https://*\\:1]/*",
         "https://bad%hostname/*", "https://bad^hostname/*", "https://bad|hostname/*",
-        "https://bad\\\\hostname/*", "https://[::1g]/*", "https://[1.2.3.4]/*"})
+        "https://bad\\\\hostname/*", "https://[\\:\\:1g]/*", "https://[1.2.3.4]/*",
+        "https://[\\:\\:xY\\::num]/*",
+        // A ':' that starts no group name, inside a component: an IPv6 literal must escape its
+        // colons ("[::ABC]" would otherwise hold the group "ABC" and match "[::1]").
+        "https://[::ABC]/*", "https://[::1]:9000/*", "https://h/a:1", "https://a:1:2@h/",
+        "https://h/x?t=1:2", "https://h/#a:"})
     EXPECT_FALSE(shell::parse_url_pattern(text).ok()) << text;
 }
 
