@@ -28,6 +28,8 @@ MenuItemImpl::MenuItemImpl(App& app, std::string id, bool check)
       id(std::move(id)),
       check(check),
       item(glib::Ref<DbusmenuMenuitem>::adopt(dbusmenu_menuitem_new())) {
+  // No item is reported by the caller; there is nothing to listen to.
+  if (!item) return;
   activated_id_ = g_signal_connect(item.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                                    G_CALLBACK(on_item_activated), this);
 }
