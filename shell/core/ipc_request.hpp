@@ -36,7 +36,8 @@ Result<IpcMessage> parse_ipc_message(std::string_view envelope);
 
 // The largest envelope the channel reads, in bytes of UTF-8: about a thousand times what any
 // plug-in takes (texts: titles, messages, addresses), and small enough that reading and answering
-// it holds the event loop well under a second. A larger request is refused unread.
+// it holds the event loop well under a second. A larger request is refused unread (the core page
+// interface refuses it before posting).
 inline constexpr std::size_t kMaxIpcEnvelopeBytes = 4 * 1024 * 1024;
 
 // The answer to a request over the limit.

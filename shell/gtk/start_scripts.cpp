@@ -17,11 +17,14 @@ void replace_all(std::string& text, std::string_view placeholder, const std::str
     text.replace(at, placeholder.size(), value);
 }
 
-// The core page interface with this run's invoke key and the channel's handler name.
+// The core page interface with this run's invoke key, the channel's handler name and its size
+// limit.
 std::string core_page_script(const App& app) {
   std::string script(scripts::page_script("core.js"));
   replace_all(script, "__SHELL_INVOKE_KEY__", Json(app.builder.invoke_key).dump());
   replace_all(script, "__SHELL_IPC_HANDLER__", Json(std::string(kIpcHandlerName)).dump());
+  replace_all(script, "__SHELL_MAX_REQUEST_BYTES__", std::to_string(kMaxIpcEnvelopeBytes));
+  replace_all(script, "__SHELL_REQUEST_TOO_LARGE__", Json(ipc_envelope_too_large_error()).dump());
   return script;
 }
 

@@ -153,6 +153,100 @@ window.addEventListener('load', async () => {
 </script>
 """
 
+# Calls "greet" for `seconds` without awaiting, as fast as the page can: runs of calls a second
+# long, with a moment between them for the answers to come in. Long names make the client read
+# more slowly than the page posts (as short ones do on a busier machine). The page holds itself to
+# `cap` unsettled calls, so that its own memory stays sane; with names of 32 KB that is some
+# 300 MB, which a channel without a bound piles up in the client. It reports how every call
+# settled, and whether in call order.
+FLOOD_AWAITING_NOTHING = """
+<script>
+window.addEventListener('load', () => setTimeout(async () => {
+  const invoke = window.__SHELL__.core.invoke;
+  const pad = 'x'.repeat(%(pad)d);
+  let made = 0, resolved = 0, rejected = 0, next = 0, disorder = 0, wrong = 0;
+  const settle = (i) => { if (i !== next) disorder++; next = i + 1; };
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const tick = () => pause(0);
+  report('flooding', true);
+  await pause(1000);  // for the memory before
+  const start = performance.now();
+  while (performance.now() - start < %(seconds)d * 1000) {
+    const run = performance.now();
+    while (performance.now() - run < 1000 && made - resolved - rejected < %(cap)d) {
+      const i = made++;
+      invoke('greet', {name: pad + i}).then(
+          (value) => { resolved++; if (value !== pad + i) wrong++; settle(i); },
+          () => { rejected++; settle(i); });
+    }
+    await tick();
+  }
+  report('flooded', {made: made, unsettled: made - resolved - rejected});
+  while (resolved + rejected < made) await tick();
+  report('settled', {made: made, resolved: resolved, rejected: rejected, disorder: disorder,
+                     wrong: wrong});
+}, 3000));  // after the page-load handler and the report of the state
+</script>
+"""
+
+# A request of 200 MB, then requests whose envelope is exactly the channel's limit in bytes of
+# UTF-8 and one byte more, in characters of one to four bytes (the last two UTF-16 code units
+# each). Each outcome says whether it was there at once: an answer from the client takes a round
+# trip between processes, a refusal in the page is there two microtasks later.
+SIZES = """
+<script>
+const LIMIT = 4 * 1024 * 1024;
+async function outcome(promise) {
+  const settled = promise.then((value) => ({value: value}), (error) => ({error: String(error)}));
+  const later = Promise.resolve().then(() => 0).then(() => null);
+  const first = await Promise.race([settled, later]);
+  return Object.assign({atOnce: first !== null}, await settled);
+}
+window.addEventListener('load', () => setTimeout(async () => {
+  const invoke = window.__SHELL__.core.invoke;
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  report('huge', 'calling');
+  await pause(1000);  // for the memory before
+  const huge = await outcome(invoke('greet', {name: 'x'.repeat(200 * 1024 * 1024)}));
+  report('huge', huge);
+  await pause(1000);  // for the memory during, before the requests of 4 MB
+  const utf8 = (text) => new TextEncoder().encode(text).length;
+  const room = LIMIT - utf8('{"key":"' + 'k'.repeat(20) + '","cmd":"greet","payload":{"name":""}}');
+  const rows = {};
+  for (const character of ['x', 'é', '双', '😀']) {
+    const width = utf8(character);
+    for (const [row, bytes] of [['at the limit', room], ['one byte over', room + 1]]) {
+      const name = character.repeat(Math.floor(bytes / width)) + 'x'.repeat(bytes % width);
+      const got = await outcome(invoke('greet', {name: name}));
+      if ('value' in got) got.value = got.value === name ? 'the name' : 'another text';
+      rows[character + ' ' + row] = got;
+    }
+  }
+  report('limits', rows);
+}, 3000));  // after the page-load handler and the report of the state
+</script>
+"""
+
+TOO_LARGE = "the command request is larger than 4194304 bytes, the most the channel reads"
+
+
+def ui_memory_mb(client):
+    """VmRSS of the client's own process (its web and network processes are children)."""
+    with open(f"/proc/{client.proc.pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:")) / 1024
+
+
+def peak_memory_mb(client, until, timeout):
+    """The highest VmRSS seen, twice a second, until `until()` holds."""
+    peak = ui_memory_mb(client)
+    deadline = time.monotonic() + timeout
+    while not until():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout}s")
+        time.sleep(0.5)
+        peak = max(peak, ui_memory_mb(client))
+    return peak
+
 
 class ChannelTest(E2ETest):
     def test_a_portal_page_is_refused_plugin_commands_and_reaches_the_handler(self):
@@ -233,6 +327,43 @@ class ChannelTest(E2ETest):
             "error": "the command request is larger than 4194304 bytes, the most the channel reads"})
         self.assertEqual(odd["oversizedWithoutKey"], "pending")
         self.assertEqual(odd["after"], {"ok": "after"})
+        self.assertTrue(client.running())
+
+    def test_a_page_that_never_awaits_its_calls_does_not_swell_the_client(self):
+        seconds = 60
+        self.portal.pages["/game/play/"] = game_page(
+            extra=FLOOD_AWAITING_NOTHING % {"seconds": seconds, "cap": 10000, "pad": 32000})
+        client, _ = self.start_and_wait_for_window()
+        wait_for(lambda: self.portal.reports_of("flooding"), timeout=30, message="the flood")
+        before = ui_memory_mb(client)
+        peak = peak_memory_mb(client, lambda: self.portal.reports_of("settled"),
+                              timeout=seconds + 90)
+        flooded = self.portal.reports_of("flooded")[0]["data"]
+        settled = self.portal.reports_of("settled")[0]["data"]
+        # The page did flood: thousands of its calls were still waiting when it stopped.
+        self.assertGreater(flooded["unsettled"], 2500, flooded)
+        self.assertLessEqual(peak - before, 150, (before, peak, settled))
+        self.assertEqual(settled, {"made": settled["made"], "resolved": settled["made"],
+                                   "rejected": 0, "disorder": 0, "wrong": 0})
+        self.assertTrue(client.running())
+
+    def test_requests_over_the_size_limit_are_refused_in_the_page(self):
+        self.portal.pages["/game/play/"] = game_page(extra=SIZES)
+        client, _ = self.start_and_wait_for_window()
+        wait_for(lambda: self.portal.reports_of("huge"), timeout=30, message="the huge call")
+        before = ui_memory_mb(client)
+        peak = peak_memory_mb(client, lambda: len(self.portal.reports_of("huge")) == 2,
+                              timeout=60)
+        self.assertEqual(self.portal.reports_of("huge")[1]["data"],
+                         {"atOnce": True, "error": TOO_LARGE})
+        self.assertLess(peak - before, 10, (before, peak))
+        limits = wait_for(lambda: self.portal.reports_of("limits"), timeout=60,
+                          message="the requests at the limit")[0]["data"]
+        self.assertEqual(limits, {
+            f"{character} {row}": outcome
+            for character in ("x", "é", "双", "😀")
+            for row, outcome in (("at the limit", {"atOnce": False, "value": "the name"}),
+                                 ("one byte over", {"atOnce": True, "error": TOO_LARGE}))})
         self.assertTrue(client.running())
 
 
