@@ -10,6 +10,11 @@ awaited window.__SHELL__.core.invoke("greet", ...) calls per second in Quellbran
 same loop over a bare script-message-with-reply echo. Each run gets its own Xvfb, window
 manager and session bus. Prints medians and ratios; --json keeps every sample.
 
+The game page carries the tool bar that Quellbrand hides at every page load. Idle memory is
+also read on the same page without the bar, for Quellbrand and the bare window, and for the
+bare window running Quellbrand's page-load scripts itself at the load's end: the control that
+shows what the engine itself costs for the same work.
+
 The Quellbrand binary must be built with QUELLBRAND_PORTAL_ORIGIN=http://127.0.0.1:<port>:
 it always opens the portal's play page, which this script serves.
 """
@@ -47,6 +52,11 @@ window.addEventListener('load', () => {
 </script>
 </body></html>
 """
+
+# The same page without the tool bar.
+NO_BAR_PAGE = LAUNCH_PAGE.replace(
+    '<div id="full-tools" style="background:#c33;height:40px">tools</div>\n', "")
+assert NO_BAR_PAGE != LAUNCH_PAGE
 
 # Awaited calls in a loop, timed over a fixed span after a warm-up. The echo gets the same
 # envelope text the core page interface sends, and its answer is parsed like the core's.
@@ -275,10 +285,11 @@ def stop(proc, home=None, infrastructure=()):
 
 
 class Program:
-    def __init__(self, name, argv_for_url, needs_profile=False):
+    def __init__(self, name, argv_for_url, needs_profile=False, page=LAUNCH_PAGE):
         self.name = name
         self.argv_for_url = argv_for_url
         self.needs_profile = needs_profile
+        self.page = page
 
 
 def programs(args, url):
@@ -298,6 +309,21 @@ def programs(args, url):
     else:
         print(f"{args.chromium} not found: left out", file=sys.stderr)
     return found
+
+
+QB_NO_BAR = "Quellbrand, no bar"
+BARE_NO_BAR = "bare window, no bar"
+BARE_SCRIPTS = "bare window + load scripts"
+
+
+def memory_controls(args):
+    """Memory-only rows: the page without the bar, and the bare window doing what Quellbrand's
+    page-load handler does at the end of the load."""
+    return [
+        Program(QB_NO_BAR, lambda _u, _p: [args.quellbrand], page=NO_BAR_PAGE),
+        Program(BARE_NO_BAR, lambda u, _p: [args.bare_window, u], page=NO_BAR_PAGE),
+        Program(BARE_SCRIPTS, lambda u, _p: [args.bare_window, "--page-load-scripts", u]),
+    ]
 
 
 def one_run(server, program, url, page, token, timeout, settle, show=False):
@@ -370,19 +396,20 @@ def main():
     url = f"http://127.0.0.1:{args.port}{PLAY_PATH}"
     server = Server(args.port)
     peers = programs(args, url)
-    launch = {p.name: [] for p in peers}
-    pss = {p.name: [] for p in peers}
-    private = {p.name: [] for p in peers}
+    controls = memory_controls(args)
+    launch = {p.name: [] for p in peers + controls}
+    pss = {p.name: [] for p in peers + controls}
+    private = {p.name: [] for p in peers + controls}
     rates = {"Quellbrand": [], "bare echo": []}
     echo = Program("bare echo", lambda u, _p: [args.bare_echo, u])
     counter = 0
     try:
         for run in range(args.runs):
             # Interleaved, so that a slow spell of the machine touches every program alike.
-            for program in peers:
+            for program in peers + controls:
                 counter += 1
                 token = f"t{counter}"
-                seconds, _, kib = one_run(server, program, url, LAUNCH_PAGE % {"token": token},
+                seconds, _, kib = one_run(server, program, url, program.page % {"token": token},
                                           token, args.timeout, args.settle, args.verbose)
                 launch[program.name].append(seconds)
                 if kib is not None:
@@ -434,9 +461,22 @@ def main():
     if "MiniBrowser" in launch:
         print(f"launch: Quellbrand / MiniBrowser = "
               f"{median(launch[q]) / median(launch['MiniBrowser']):.3f}")
-    print(f"idle memory: Quellbrand - bare window = "
-          f"{(median(pss[q]) - median(pss[bare])) / 1024:+.1f} MB PSS, "
-          f"{(median(private[q]) - median(private[bare])) / 1024:+.1f} MB private")
+    def over(name, floor):
+        return (f"{(median(pss[name]) - median(pss[floor])) / 1024:+.1f} MB PSS, "
+                f"{(median(private[name]) - median(private[floor])) / 1024:+.1f} MB private")
+
+    print(f"\n{'idle memory, medians':<28}{'PSS (MB)':>10}{'(range)':>14}{'private (MB)':>14}"
+          f"{'(range)':>14}")
+    for name in controls:
+        print(f"{name.name:<28}{median(pss[name.name]) / 1024:>10.1f}"
+              f"{spread(pss[name.name], 1 / 1024, 1):>14}{median(private[name.name]) / 1024:>14.1f}"
+              f"{spread(private[name.name], 1 / 1024, 1):>14}")
+    print(f"idle memory over the bare window, game page (with the tool bar): {over(q, bare)}"
+          " (target ≤ +5 MB PSS, ≤ +3 MB private)")
+    print(f"idle memory over the bare window, page without the tool bar: "
+          f"{over(QB_NO_BAR, BARE_NO_BAR)}")
+    print(f"engine's own cost of the load scripts (bare window running them - bare window): "
+          f"{over(BARE_SCRIPTS, bare)}")
     print(f"channel: Quellbrand {median(rates[q]):.0f} calls/s ({spread(rates[q], 1, 0)}), "
           f"bare echo {median(rates['bare echo']):.0f} calls/s "
           f"({spread(rates['bare echo'], 1, 0)}), ratio "

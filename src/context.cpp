@@ -5,6 +5,7 @@
 #include "capability.hpp"
 #include "embedded.hpp"
 #include "manifests.hpp"
+#include "page_scripts.hpp"
 #include "pages.hpp"
 #include "shell/plugin_scripts.hpp"
 
@@ -59,6 +60,7 @@ shell::Result<shell::CompiledContext> build_context() {
   context.default_window_icon = default_window_icon();
   context.pages = builtin_pages();
   context.page_scripts = shell::plugin_page_scripts();
+  context.page_scripts.emplace_back(kHideFullToolsBeforePaint);
   context.pattern = context.config.app.security.pattern;
   return context;
 }

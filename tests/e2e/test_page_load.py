@@ -11,7 +11,8 @@ TAIL = " - 珀墨游戏   |   小提示：1.F11键进入全屏/Esc键取消全�
 # A page that counts what the client runs in it: the tool-bar lookups of the hiding script and
 # the context-menu listeners of the blocker. It reports once loaded, then moves on to the next
 # page and reports again as it goes, which shows what the next page's started notice ran while
-# this page was still shown.
+# this page was still shown. It also tells how the bar was shown at its own load event, before
+# the client hears that the load has finished.
 COUNTING_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>counting</title></head><body>
 <div id="full-tools">full tools</div>
@@ -24,10 +25,13 @@ window.addEventListener = (type, ...rest) => {
   if (type === 'contextmenu') seen.block++;
   return addListener(type, ...rest);
 };
+let atLoad = null;
 const report = (what) => navigator.sendBeacon('/report',
-    JSON.stringify({what: what, page: location.href, data: seen}));
-addListener('load', () => setTimeout(() => { report('loaded'); location.href = '/game/other/'; },
-                                     1000));
+    JSON.stringify({what: what, page: location.href, data: seen, atLoad: atLoad}));
+addListener('load', () => {
+  atLoad = getComputedStyle(document.getElementById('full-tools')).display;
+  setTimeout(() => { report('loaded'); location.href = '/game/other/'; }, 1000);
+});
 addListener('pagehide', () => report('leaving'));
 </script></body></html>
 """
@@ -64,6 +68,9 @@ class PageLoadTest(E2ETest):
 
         loaded = wait_for(lambda: self.portal.reports_of("loaded"), message="the loaded report")
         self.assertEqual(loaded[0]["data"], {"hide": 1, "block": 1})
+        # Hidden before the page first shows: a bar hidden after that costs the page process
+        # the engine's paint buffers for as long as the page lives.
+        self.assertEqual(loaded[0]["atLoad"], "none")
         # The next page's started notice runs both scripts again, in the page still shown.
         leaving = wait_for(lambda: self.portal.reports_of("leaving"), message="the leaving report")
         self.assertEqual(leaving[0]["data"], {"hide": 2, "block": 2})

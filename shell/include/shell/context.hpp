@@ -20,7 +20,7 @@ struct CompiledContext {
   std::optional<Image> app_icon;
   std::optional<Image> tray_icon;
   PageTable pages;
-  std::vector<std::string> page_scripts;  // the plug-ins' page scripts, in order
+  std::vector<std::string> page_scripts;  // every page gets these at its start, in order
   PagePattern pattern = PagePattern::Plain;
   std::shared_ptr<CommandAuthority> authority;
 };
