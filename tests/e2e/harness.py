@@ -24,6 +24,8 @@ BINARY = os.environ.get("QB_BINARY", "")
 PORTAL_ORIGIN = os.environ.get("QB_PORTAL_ORIGIN", "http://127.0.0.1:18431")
 BUILD_DIR = os.environ.get("QB_BUILD_DIR", os.getcwd())
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
+# A sanitized client holds freed memory back and is built without the release hardening.
+SANITIZED = os.environ.get("QB_SANITIZED", "OFF") == "ON"
 START_PATH = "/game/play/?id=595&unid=kewt"
 
 # A game-like page: it has the element the client hides, and it reports what it sees.

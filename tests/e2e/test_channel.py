@@ -4,7 +4,7 @@ requests that do not carry the invoke key."""
 import re
 import time
 
-from harness import E2ETest, game_page, main, wait_for
+from harness import SANITIZED, E2ETest, game_page, main, wait_for
 
 # Calls the channel the way a page does and reports every outcome; then posts two envelopes of
 # its own to the message handler, one with a forged key and one with none, and reports whether
@@ -330,9 +330,11 @@ class ChannelTest(E2ETest):
         self.assertTrue(client.running())
 
     def test_a_page_that_never_awaits_its_calls_does_not_swell_the_client(self):
-        seconds = 60
+        # A sanitized client reads several times slower: a shorter flood of fewer calls still
+        # finds every call settled in order.
+        seconds, cap = (15, 4000) if SANITIZED else (60, 10000)
         self.portal.pages["/game/play/"] = game_page(
-            extra=FLOOD_AWAITING_NOTHING % {"seconds": seconds, "cap": 10000, "pad": 32000})
+            extra=FLOOD_AWAITING_NOTHING % {"seconds": seconds, "cap": cap, "pad": 32000})
         client, _ = self.start_and_wait_for_window()
         wait_for(lambda: self.portal.reports_of("flooding"), timeout=30, message="the flood")
         before = ui_memory_mb(client)
@@ -342,7 +344,10 @@ class ChannelTest(E2ETest):
         settled = self.portal.reports_of("settled")[0]["data"]
         # The page did flood: thousands of its calls were still waiting when it stopped.
         self.assertGreater(flooded["unsettled"], 2500, flooded)
-        self.assertLessEqual(peak - before, 150, (before, peak, settled))
+        # AddressSanitizer keeps up to 256 MB of freed memory aside: the bound holds in a plain
+        # build, where freed memory is used again.
+        if not SANITIZED:
+            self.assertLessEqual(peak - before, 150, (before, peak, settled))
         self.assertEqual(settled, {"made": settled["made"], "resolved": settled["made"],
                                    "rejected": 0, "disorder": 0, "wrong": 0})
         self.assertTrue(client.running())

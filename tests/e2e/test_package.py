@@ -71,6 +71,8 @@ class PackageTest(unittest.TestCase):
         if not BUILD_DIR or not all(map(shutil.which, tools)):
             self.skipTest("needs QB_BUILD_DIR, cpack, dpkg-shlibdeps (dpkg-dev), lintian,"
                           " desktop-file-validate (desktop-file-utils) and readelf")
+        if os.environ.get("QB_SANITIZED", "OFF") == "ON":
+            self.skipTest("a sanitized build is not one to package: the plain build's run checks it")
         self.scratch = tempfile.mkdtemp(prefix="qb-package-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
 
