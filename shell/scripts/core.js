@@ -94,9 +94,12 @@
     const size = call.text.length;
     inFlight += 1;
     textInFlight += size;
-    const settled = (deliver, value) => {
+    const release = () => {
       inFlight -= 1;
       textInFlight -= size;
+    };
+    const settled = (deliver, value) => {
+      release();
       postWaiting();
       deliver(value);
     };
@@ -104,8 +107,7 @@
     try {
       answer = postMessage(call.text);
     } catch (error) {
-      inFlight -= 1;
-      textInFlight -= size;
+      release();
       call.reject(error);
       return;
     }
